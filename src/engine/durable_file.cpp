@@ -1,0 +1,55 @@
+#include "engine/durable_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+bool SyncFolder(const QString& folderPath) {
+#ifdef Q_OS_UNIX
+  const QByteArray native = QFile::encodeName(folderPath);
+  const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+#else
+  Q_UNUSED(folderPath);
+  return true;
+#endif
+}
+
+bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  // Never fall back to writing in place: a torn file would lose the stock.
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  if (file.write(bytes) != bytes.size()) {
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  // commit() flushes the temporary file to disk before renaming it over.
+  if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  SyncFolder(QFileInfo(path).absolutePath());
+  return true;
+}
+
+QString FindFileIgnoringCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+  const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& entry : entries)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces the file at path with bytes so that a crash or power cut at any
+// moment leaves either the old or the new contents: write a temporary file in
+// the same folder, flush it to disk, rename it over the old one, flush the
+// folder. On failure the old file is untouched and error says why.
+bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Flushes a folder's entries (a rename or a new file) to disk. No-op where the
+// platform has no such call.
+bool SyncFolder(const QString& folderPath);
+
+// Finds a file in folder by name regardless of letter case; empty when none.
+QString FindFileIgnoringCase(const QString& folder, const QString& name);

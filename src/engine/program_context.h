@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/clock.h"
+#include "engine/environment_data.h"
+#include "engine/probability_data.h"
+#include "engine/prompter.h"
+#include "engine/random_source.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+// Values that live for the run and are never stored.
+struct RuntimeValues {
+  qint16 ScreenNo = 0;           // drawing screen 1-7 the menu opened last
+  qint16 StatusFromMenu = 0;     // 1 when the winning-status table came from the menu
+  qint16 SimulationOn = 0;       // -1 while the simulation draws
+  qint16 SimulationBand = 1;     // band the simulation forces (1-5)
+  qint16 Screen7Horizontal = 0;  // 1 when screen 7 runs its horizontal drum
+  QString LogPath;               // the drawing log
+  QString VolumeCommand;         // program that opens the system volume control
+  qint16 PasswordOk = 0;
+
+  // Results of the last draw.
+  qint16 WinKind = 0;
+  qint16 DecoyKind1 = 0;
+  qint16 DecoyKind2 = 0;
+  qint16 ReachState = 0;
+  qint16 DrawFlash = 0;
+  qint16 LastKindExhausted = 0;
+};
+
+// What the engine needs from the layers above it. Each hook may be empty; the
+// window layer fills them as its windows exist.
+struct ProgramHooks {
+  // Primary screen size in pixels. Empty: 1024 x 768.
+  std::function<QSize()> screenSize;
+  // Opens the drum picture dialog modally so that it rebuilds the drum strips.
+  std::function<void()> rebuildDrumPictures;
+  // Runs the drum speed measurement of screen 5 or 6, which saves by itself.
+  std::function<void(int screenNo)> measureDrumSpeed;
+};
+
+// The process-wide records and services. The running program holds one; a
+// test builds its own around a temporary folder and scripted fakes.
+struct ProgramContext {
+  ProgramContext(QString folder, Prompter& prompter, Clock& clock, RandomSource& random)
+      : programFolder(std::move(folder)), prompter(prompter), clock(clock), random(random) {}
+
+  QString programFolder;  // where the data files live: the executable's folder
+  Prompter& prompter;
+  Clock& clock;
+  RandomSource& random;
+  ProgramHooks hooks;
+
+  EnvironmentData env;
+  ProbabilityData prob;
+  RuntimeValues run;
+
+  QString filePath(const QString& name) const;
+  QSize screenSize() const;
+};
+
+inline const QString kEnvironmentFileName = QStringLiteral("KANKYOU.REC");
+inline const QString kProbabilityFileName = QStringLiteral("KAKURITU.REC");
+inline const QString kLogFileName = QStringLiteral("pomulog.dat");

@@ -1,0 +1,119 @@
+#pragma once
+
+// The text layout shared by "KANKYOU.REC" and "KAKURITU.REC": Windows-Japanese
+// (CP932) text, one value per line, CR LF after every line, no keys. A comma
+// ends a value like a line end; spaces before a value are skipped.
+//
+//   integers  plain decimal             20, -1, 16777215
+//   flags     #TRUE# / #FALSE#          (a number is accepted on read, non-zero is true)
+//   texts     in double quotes          "ＭＳ ゴシック"   (no escape exists)
+//   singles   up to 7 digits, no lead 0 .01266, 0
+//   times     #hh:mm:ss#                #13:30:00#
+
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+
+#include <QtGlobal>
+
+// Where and why a read stopped. valueNumber is the 1-based number of the value
+// (the line number in a well-formed file) that could not be read.
+struct RecordReadError {
+  int valueNumber = 0;
+  QString problem;
+};
+
+class RecordReader {
+ public:
+  explicit RecordReader(const QByteArray& fileBytes);
+
+  // Each read returns false on failure and leaves the target unchanged. After
+  // the first failure every further read fails as well, so a caller may read
+  // the whole record and check ok() once.
+  bool readInt16(qint16& value);
+  bool readInt32(qint32& value);
+  bool readFlag(qint16& value);
+  bool readText(QString& value);
+  bool readSingle(float& value);
+  bool readTime(QTime& value);
+
+  bool ok() const { return !failed_; }
+  const RecordReadError& error() const { return error_; }
+  int valuesRead() const { return valuesRead_; }
+
+ private:
+  enum class TokenKind { Bare, Quoted, Hashed };
+  struct Token {
+    TokenKind kind = TokenKind::Bare;
+    QString text;
+  };
+  bool nextToken(Token& token);
+  bool readInteger(qint64 low, qint64 high, qint64& value);
+  bool fail(const QString& problem);
+
+  QString text_;
+  qsizetype pos_ = 0;
+  int valuesRead_ = 0;
+  bool failed_ = false;
+  RecordReadError error_;
+};
+
+class RecordWriter {
+ public:
+  void writeInt16(qint16 value);
+  void writeInt32(qint32 value);
+  void writeFlag(qint16 value);
+  // A double quote or a line break cannot be stored; they are replaced so that
+  // the file always reads back.
+  void writeText(const QString& value);
+  void writeSingle(float value);
+  void writeTime(const QTime& value);
+
+  int valuesWritten() const { return valuesWritten_; }
+  // The file contents, encoded in CP932.
+  QByteArray bytes() const;
+
+ private:
+  void line(const QString& value);
+  QString text_;
+  int valuesWritten_ = 0;
+};
+
+// Decimal text of a single-precision value as the files store it: the shortest
+// form that reads back to the same float, "." as decimal mark, no leading zero
+// below 1, exponent form only for very large or very small magnitudes.
+QString FormatSingle(float value);
+// Parses any decimal or exponent notation; false when the text is not a finite
+// single-precision number.
+bool ParseSingle(const QString& text, float& value);
+
+// Text that the files can hold: quotes and line breaks are replaced.
+QString StorableText(const QString& text);
+// True when text can be written unchanged.
+bool IsStorableText(const QString& text);
+
+// The CP932 codec used for every text file of the program.
+QString DecodeCp932(const QByteArray& bytes);
+QByteArray EncodeCp932(const QString& text);
+
+// Adapters that let one field list drive both directions (see the Visit*Fields
+// templates of the records).
+struct RecordReadingVisitor {
+  RecordReader& reader;
+  void int16(qint16& v) { reader.readInt16(v); }
+  void int32(qint32& v) { reader.readInt32(v); }
+  void flag(qint16& v) { reader.readFlag(v); }
+  void text(QString& v) { reader.readText(v); }
+  void single(float& v) { reader.readSingle(v); }
+  void time(QTime& v) { reader.readTime(v); }
+};
+
+struct RecordWritingVisitor {
+  RecordWriter& writer;
+  void int16(const qint16& v) { writer.writeInt16(v); }
+  void int32(const qint32& v) { writer.writeInt32(v); }
+  void flag(const qint16& v) { writer.writeFlag(v); }
+  void text(const QString& v) { writer.writeText(v); }
+  void single(const float& v) { writer.writeSingle(v); }
+  void time(const QTime& v) { writer.writeTime(v); }
+};

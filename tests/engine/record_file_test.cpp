@@ -1,0 +1,183 @@
+#include "engine/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+
+namespace {
+
+struct SingleText {
+  float value;
+  const char* text;
+};
+
+void PrintTo(const SingleText& c, std::ostream* os) { *os << c.text; }
+
+class FormatSingleTest : public ::testing::TestWithParam<SingleText> {};
+
+TEST_P(FormatSingleTest, WritesTheStoredForm) {
+  EXPECT_EQ(FormatSingle(GetParam().value).toStdString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatSingleTest,
+    ::testing::Values(SingleText{.01266f, ".01266"}, SingleText{.63291f, ".63291"},
+                      SingleText{0.0f, "0"}, SingleText{-0.0f, "0"}, SingleText{1.0f, "1"},
+                      SingleText{0.5f, ".5"}, SingleText{-0.25f, "-.25"},
+                      SingleText{123.5f, "123.5"}, SingleText{2500000.0f, "2500000"},
+                      SingleText{0.000001f, ".000001"}, SingleText{1e-12f, "1E-12"},
+                      SingleText{-3.5e20f, "-3.5E+20"}));
+
+TEST(ParseSingle, AcceptsAnyDecimalOrExponentForm) {
+  struct Case {
+    const char* text;
+    float expected;
+  } cases[] = {{".01266", .01266f},   {"0.01266", .01266f}, {"1.266E-02", .01266f},
+               {"1.266e-2", .01266f}, {"+.5", 0.5f},        {"-.5", -0.5f},
+               {"  7", 7.0f},         {"1E+03", 1000.0f}};
+  for (const Case& c : cases) {
+    float v = -99;
+    EXPECT_TRUE(ParseSingle(QString::fromLatin1(c.text), v)) << c.text;
+    EXPECT_EQ(v, c.expected) << c.text;
+  }
+  const char* bad[] = {"", "abc", "nan", "inf", "1e99", "1.2.3", "0x10", "--1", "1,5"};
+  for (const char* text : bad) {
+    float v = 0;
+    EXPECT_FALSE(ParseSingle(QString::fromLatin1(text), v)) << text;
+  }
+}
+
+TEST(FormatSingle, EveryFiniteFloatReadsBackExactly) {
+  std::mt19937 bits(7);
+  int checked = 0;
+  while (checked < 200000) {
+    const float value = std::bit_cast<float>(static_cast<quint32>(bits()));
+    if (!std::isfinite(value)) continue;
+    ++checked;
+    float back = 0;
+    const QString text = FormatSingle(value);
+    ASSERT_TRUE(ParseSingle(text, back)) << text.toStdString();
+    ASSERT_EQ(std::bit_cast<quint32>(back), std::bit_cast<quint32>(value == 0 ? 0.0f : value))
+        << text.toStdString();
+  }
+}
+
+TEST(RecordReader, SeparatorsSpacesAndForms) {
+  // Commas and line ends alike, spaces skipped, a bare LF, quoted text with a comma.
+  const QByteArray bytes =
+      "  12,-3\r\n#TRUE#, #FALSE#\n5\r\n\"a, b\"\r\nplain text \r\n.5,#13:30:00#\r\n";
+  RecordReader reader(bytes);
+  qint16 a = 0, b = 0, t = 0, f = 1, n = 0;
+  QString quoted, bare;
+  float s = 0;
+  QTime time;
+  EXPECT_TRUE(reader.readInt16(a));
+  EXPECT_TRUE(reader.readInt16(b));
+  EXPECT_TRUE(reader.readFlag(t));
+  EXPECT_TRUE(reader.readFlag(f));
+  EXPECT_TRUE(reader.readFlag(n));
+  EXPECT_TRUE(reader.readText(quoted));
+  EXPECT_TRUE(reader.readText(bare));
+  EXPECT_TRUE(reader.readSingle(s));
+  EXPECT_TRUE(reader.readTime(time));
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, -3);
+  EXPECT_EQ(t, -1);
+  EXPECT_EQ(f, 0);
+  EXPECT_EQ(n, -1);  // a number in a flag field: non-zero is true
+  EXPECT_EQ(quoted, QStringLiteral("a, b"));
+  EXPECT_EQ(bare, QStringLiteral("plain text"));
+  EXPECT_EQ(s, 0.5f);
+  EXPECT_EQ(time, QTime(13, 30, 0));
+  EXPECT_FALSE(reader.readInt16(a)) << "the file has ended";
+  EXPECT_EQ(reader.error().valueNumber, 10);
+}
+
+TEST(RecordReader, IntegerRangesAndForms) {
+  struct Case {
+    const char* text;
+    bool asInt32;
+    bool ok;
+    qint32 expected;
+  } cases[] = {
+      {"32767", false, true, 32767},
+      {"-32768", false, true, -32768},
+      {"32768", false, false, 0},
+      {"-32769", false, false, 0},
+      {"2147483647", true, true, 2147483647},
+      {"2147483648", true, false, 0},
+      {"2.5", false, true, 2},
+      {"3.5", false, true, 4},  // halves to even
+      {"1E+2", true, true, 100},
+      {"+7", false, true, 7},
+      {"#TRUE#", false, true, -1},
+      {"abc", false, false, 0},
+      {"", false, false, 0},
+      {"\"5\"", false, false, 0},
+      {"#12:00:00#", false, false, 0},
+      {"nan", true, false, 0},
+  };
+  for (const Case& c : cases) {
+    RecordReader reader(QByteArray(c.text) + "\r\n");
+    qint32 value = -77;
+    bool ok = false;
+    if (c.asInt32) {
+      ok = reader.readInt32(value);
+    } else {
+      qint16 v16 = -77;
+      ok = reader.readInt16(v16);
+      value = v16;
+    }
+    EXPECT_EQ(ok, c.ok) << c.text;
+    const qint32 expected = c.ok ? c.expected : -77;  // a failed read leaves the value
+    EXPECT_EQ(value, expected) << c.text;
+  }
+}
+
+TEST(RecordReader, TimesAndTexts) {
+  const char* goodTimes[] = {"#00:00:00#", "#23:59:59#", "#9:05:07#"};
+  for (const char* text : goodTimes) {
+    QTime t;
+    RecordReader reader{QByteArray(text)};
+    EXPECT_TRUE(reader.readTime(t)) << text;
+  }
+  const char* badTimes[] = {"#24:00:00#", "#12:60:00#", "#12:00#",
+                            "12:00:00",   "#ab:00:00#", "#12:00:00"};
+  for (const char* text : badTimes) {
+    QTime t;
+    RecordReader reader{QByteArray(text)};
+    EXPECT_FALSE(reader.readTime(t)) << text;
+  }
+  QString s;
+  RecordReader unterminated(QByteArray("\"no end\r\n"));
+  EXPECT_FALSE(unterminated.readText(s));
+  RecordReader trailing(QByteArray("\"a\"b\r\n"));
+  EXPECT_FALSE(trailing.readText(s));
+}
+
+TEST(RecordWriter, NeverWritesAFileItCannotReadBack) {
+  RecordWriter writer;
+  writer.writeText(QStringLiteral("say \"hi\"\r\nnext"));
+  writer.writeInt16(5);
+  RecordReader reader(writer.bytes());
+  QString text;
+  qint16 after = 0;
+  EXPECT_TRUE(reader.readText(text));
+  EXPECT_TRUE(reader.readInt16(after));
+  EXPECT_EQ(text, QStringLiteral("say 'hi' next"));
+  EXPECT_EQ(after, 5);
+}
+
+TEST(RecordWriter, JapaneseTextIsCp932) {
+  RecordWriter writer;
+  writer.writeText(QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_EQ(writer.bytes(), QByteArray::fromHex("22826c827220835383568362834e220d0a"));
+  RecordReader reader(writer.bytes());
+  QString back;
+  EXPECT_TRUE(reader.readText(back));
+  EXPECT_EQ(back, QStringLiteral("ＭＳ ゴシック"));
+}
+
+}  // namespace
