@@ -1,0 +1,254 @@
+#include "screens/draw_cycle.h"
+
+#include "engine/data_files.h"
+
+#include <algorithm>
+
+QString NoTicketsAtLoadMessage() {
+  return QStringLiteral(
+      "残り本数がありません。\nデータをクリアしてください！\nソフトを終了します。");
+}
+
+QString NoTicketsAtStartMessage() {
+  return QStringLiteral("残り本数がなくなりました。\nソフトを終了します。");
+}
+
+DrawCycle::DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
+                     std::function<void()> draw, FlashPalette palette)
+    : ctx_(ctx), view_(view), player_(player), draw_(std::move(draw)), palette_(palette) {
+  if (player_) {
+    player_->setEndedHandler([this] {
+      // Only the start and reach sounds loop; a result sound plays once
+      // unless its file is one of those two.
+      const auto& files = ctx_.env.SoundFiles;
+      const QString file = player_->fileName();
+      if (ctx_.env.SoundEnabled == -1 && player_->isOpen() &&
+          (file == files[0] || file == files[4]))
+        player_->play();
+    });
+  }
+}
+
+int DrawCycle::kindCount() const { return std::clamp<int>(ctx_.env.KindCount, 1, 12); }
+
+int DrawCycle::randomKind() {
+  const int count = kindCount();
+  return std::min(count - 1, static_cast<int>(ctx_.random.next() * count));
+}
+
+bool DrawCycle::iconsOn() const {
+  return ctx_.env.CursorVisible == -1 && ctx_.env.StartStopIcons == -1;
+}
+
+double DrawCycle::secondsSince(quint32 start) const {
+  // Unsigned subtraction measures across the counter's wrap.
+  return static_cast<double>(ctx_.clock.milliseconds() - start) / 1000.0;
+}
+
+bool DrawCycle::prepare() {
+  if (ctx_.prob.RemainingCount <= 0) {
+    ended_ = true;
+    ctx_.prompter.message(NoTicketsAtLoadMessage(), MessageIcon::Warning);
+    ctx_.prompter.endProgram();
+    return false;
+  }
+  s_ = DrawScreenState{};
+  s_.ShownKind = static_cast<qint16>(randomKind());
+  return true;
+}
+
+bool DrawCycle::StartDraw() {
+  if (ended_ || !idle()) return false;
+  s_.Spinning = -1;
+  if (iconsOn()) view_.setCursorLook(CursorLook::Crosshair);
+  LoadProbabilityData(ctx_);
+  if (ctx_.prob.RemainingCount <= 0) {
+    ended_ = true;
+    ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);
+    ctx_.prompter.endProgram();
+    return false;
+  }
+  draw_();
+  s_.StopIconShown = 0;
+  s_.StopRequested = 0;
+  s_.SpinElapsed = 0;
+  s_.SpinStart = ctx_.clock.milliseconds();
+  phase_ = CyclePhase::Spin;
+  view_.setTimerRunning(CycleTimer::SpinFlash, true);
+  view_.setTimerRunning(CycleTimer::Spin, true);
+  PlaySound(0);
+  return true;
+}
+
+bool DrawCycle::requestStop(bool testsStopByClick) {
+  if (s_.Spinning != -1 || s_.Finishing != 0 || s_.SpinElapsed <= 1.0) return false;
+  if (testsStopByClick && ctx_.env.StopByClick != -1) return false;
+  s_.StopRequested = -1;
+  s_.Finishing = -1;
+  return true;
+}
+
+void DrawCycle::spinTick() {
+  if (phase_ != CyclePhase::Spin) return;
+  view_.hideKind(s_.ShownKind);
+  // A kind never shows on two ticks in a row (a broken file with a single
+  // kind would otherwise never leave this loop).
+  s_.NextKind = static_cast<qint16>(randomKind());
+  while (kindCount() > 1 && s_.NextKind == s_.ShownKind)
+    s_.NextKind = static_cast<qint16>(randomKind());
+  s_.SpinElapsed = secondsSince(s_.SpinStart);
+  if (s_.StopRequested == -1 || s_.SpinElapsed > ctx_.env.SpinTime1) {
+    endFirstPhase();
+    return;
+  }
+  s_.ShownKind = s_.NextKind;
+  view_.showKind(s_.ShownKind);
+  if (ctx_.env.StopByClick == -1 && ctx_.env.StartStopIcons == -1 &&
+      static_cast<int>(s_.SpinElapsed) == 1 && s_.StopIconShown == 0) {
+    s_.StopIconShown = -1;
+    view_.setCursorLook(CursorLook::Stop);
+  }
+}
+
+void DrawCycle::endFirstPhase() {
+  s_.Finishing = -1;
+  view_.setTimerRunning(CycleTimer::Spin, false);
+  view_.setTimerRunning(CycleTimer::SpinFlash, false);
+  if (ctx_.run.ReachState != 0) {
+    s_.ReachStart = ctx_.clock.milliseconds();
+    view_.showKind(s_.ShownKind);
+    phase_ = CyclePhase::Reach;
+    view_.setTimerRunning(CycleTimer::Reach, true);
+    view_.setTimerRunning(CycleTimer::ReachFlash, true);
+    CloseSound();
+    PlaySound(4);
+    if (iconsOn()) view_.setCursorLook(CursorLook::NoDrop);
+    return;
+  }
+  view_.showKind(ctx_.run.WinKind);
+  CloseSound();
+  playResultSound();
+  s_.ShownKind = ctx_.run.WinKind;
+  FinishDraw();
+}
+
+void DrawCycle::reachTick() {
+  if (phase_ != CyclePhase::Reach) return;
+  const qint16 win = ctx_.run.WinKind;
+  view_.hideKind(s_.ShownKind);
+  if (ctx_.run.ReachState == 2) {
+    if (s_.ShownKind == win)
+      s_.ShownKind = ctx_.run.DecoyKind1;
+    else if (s_.ShownKind == ctx_.run.DecoyKind1)
+      s_.ShownKind = ctx_.run.DecoyKind2;
+    else
+      s_.ShownKind = win;
+  } else {
+    s_.ShownKind = s_.ShownKind == win ? ctx_.run.DecoyKind1 : win;
+  }
+  if (secondsSince(s_.ReachStart) >= ctx_.env.SpinTime2) {
+    view_.setTimerRunning(CycleTimer::Reach, false);
+    view_.setTimerRunning(CycleTimer::ReachFlash, false);
+    s_.Spinning = 0;
+    s_.ShownKind = win;
+    view_.showKind(win);
+    CloseSound();
+    playResultSound();
+    FinishDraw();
+    return;
+  }
+  view_.showKind(s_.ShownKind);
+}
+
+void DrawCycle::flashTick(int group) {
+  group = std::clamp(group, 0, 2);
+  flashCounter_ = flashCounter_ > 1 ? 0 : flashCounter_ + 1;
+  const int entry = group * 3 + flashCounter_;
+  view_.setFlashColours(palette_.back[entry], palette_.fore[entry]);
+  if (group == 2 && phase_ == CyclePhase::WinFlash &&
+      secondsSince(s_.WinFlashStart) >= ctx_.env.WinFlashSeconds) {
+    view_.setTimerRunning(CycleTimer::WinFlash, false);
+    afterWinFlash();
+  }
+}
+
+void DrawCycle::playResultSound() {
+  const qint16 win = ctx_.run.WinKind;
+  const int kindClass = win >= 0 && win < 12 ? ctx_.env.KindClass[win] : 99;
+  PlaySound(kindClass + 1);
+}
+
+void DrawCycle::FinishDraw() {
+  if (ctx_.run.DrawFlash == -1) {
+    s_.WinFlashStart = ctx_.clock.milliseconds();
+    phase_ = CyclePhase::WinFlash;
+    view_.setTimerRunning(CycleTimer::WinFlash, true);
+    return;
+  }
+  afterWinFlash();
+}
+
+void DrawCycle::afterWinFlash() {
+  view_.restoreColours();
+  view_.setCursorLook(CursorLook::NoDrop);
+  holdStart_ = ctx_.clock.milliseconds();
+  phase_ = CyclePhase::Hold;
+  if (holdRemainingMs() <= 0) {
+    becomeIdle();
+    return;
+  }
+  view_.setTimerRunning(CycleTimer::Hold, true);
+}
+
+int DrawCycle::holdRemainingMs() const {
+  if (phase_ != CyclePhase::Hold) return 0;
+  const qint64 total = std::max<qint64>(0, ctx_.env.HoldSeconds) * 1000;
+  const qint64 gone = static_cast<qint64>(ctx_.clock.milliseconds() - holdStart_);
+  return static_cast<int>(std::max<qint64>(0, total - gone));
+}
+
+void DrawCycle::holdTick() {
+  if (phase_ != CyclePhase::Hold) return;
+  if (holdRemainingMs() > 0) {
+    // Timers may fire a little early; wait out the rest.
+    view_.setTimerRunning(CycleTimer::Hold, true);
+    return;
+  }
+  view_.setTimerRunning(CycleTimer::Hold, false);
+  becomeIdle();
+}
+
+void DrawCycle::becomeIdle() {
+  phase_ = CyclePhase::Idle;
+  s_.Spinning = 0;
+  s_.StopRequested = 0;
+  s_.Finishing = 0;
+  if (iconsOn())
+    view_.setCursorLook(CursorLook::Go);
+  else if (ctx_.env.CursorVisible == -1)
+    view_.setCursorLook(CursorLook::Crosshair);
+  view_.drawFinished();
+}
+
+void DrawCycle::PlaySound(int n) {
+  if (ctx_.env.SoundEnabled != -1 || !player_ || n < 0 || n > 10) return;
+  // Entries past the stored files are silence.
+  const QString file =
+      n < static_cast<int>(ctx_.env.SoundFiles.size()) ? ctx_.env.SoundFiles[n] : QString();
+  if (player_->isOpen()) player_->close();
+  player_->open(file);
+  player_->play();
+}
+
+void DrawCycle::CloseSound() {
+  if (ctx_.env.SoundEnabled != -1 || !player_) return;
+  if (player_->isOpen()) player_->close();
+}
+
+void DrawCycle::abandon() {
+  for (CycleTimer timer : {CycleTimer::Spin, CycleTimer::Reach, CycleTimer::SpinFlash,
+                           CycleTimer::ReachFlash, CycleTimer::WinFlash, CycleTimer::Hold})
+    view_.setTimerRunning(timer, false);
+  phase_ = CyclePhase::Idle;
+  CloseSound();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/program_context.h"
+#include "screens/sound_player.h"
+
+#include <array>
+#include <functional>
+
+// The timers a drawing screen runs for its cycle. Spin and Reach are
+// TMR_SLT1 and TMR_SLT2; the three flashes are TMR_BK1 to TMR_BK3; Hold ends
+// the pause after the result.
+enum class CycleTimer { Spin, Reach, SpinFlash, ReachFlash, WinFlash, Hold };
+
+enum class CursorLook { Go, Stop, Crosshair, NoDrop };
+
+// What a screen does when the cycle says so. The cycle decides; the screen
+// only shows.
+class DrawCycleView {
+ public:
+  virtual ~DrawCycleView() = default;
+  virtual void showKind(int kind) = 0;
+  virtual void hideKind(int kind) = 0;
+  // Colours are 0x00BBGGRR. The fore colour is for the kind on show.
+  virtual void setFlashColours(qint32 back, qint32 fore) = 0;
+  virtual void restoreColours() = 0;
+  virtual void setTimerRunning(CycleTimer timer, bool running) = 0;
+  virtual void setCursorLook(CursorLook look) = 0;
+  // The screen is idle again.
+  virtual void drawFinished() {}
+};
+
+// The state of one open drawing screen; flags are -1 for yes and 0 for no.
+struct DrawScreenState {
+  qint16 Spinning = 0;
+  qint16 StopRequested = 0;
+  qint16 Finishing = 0;
+  qint16 ShownKind = 0;
+  qint16 NextKind = 0;
+  quint32 SpinStart = 0;
+  double SpinElapsed = 0;
+  quint32 ReachStart = 0;
+  quint32 WinFlashStart = 0;
+  qint16 StopIconShown = 0;
+};
+
+// Where a draw is between its start and the idle screen.
+enum class CyclePhase { Idle, Spin, Reach, WinFlash, Hold };
+
+// Flash colours: three per group (spin, reach, win), background and text.
+struct FlashPalette {
+  std::array<qint32, 9> back{};
+  std::array<qint32, 9> fore{};
+};
+
+// The common cycle of a drawing screen as plain logic: a start runs the draw,
+// the spin and reach ticks choose which kind shows, the flash ticks choose
+// colours, the sounds play in their order, and the win flash and the hold
+// pause are phases ended by ticks rather than waits on the stack, so that
+// closing the screen at any moment leaves no loop running under it.
+class DrawCycle {
+ public:
+  DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
+            std::function<void()> draw, FlashPalette palette);
+
+  // Load: the first kind shown is random. False when no ticket is left; the
+  // program has then been told to end.
+  bool prepare();
+
+  // A start input on an idle screen. False when the program was told to end.
+  bool StartDraw();
+  // A stop input; clickOnLabel says whether StopByClick applies to it.
+  // True when accepted.
+  bool requestStop(bool testsStopByClick);
+
+  void spinTick();
+  void reachTick();
+  // group 0, 1, 2: TMR_BK1, TMR_BK2, TMR_BK3.
+  void flashTick(int group);
+  void holdTick();
+
+  void PlaySound(int n);
+  void CloseSound();
+
+  // Esc confirmed: every timer stops and the sound closes; the draw already
+  // made stays counted.
+  void abandon();
+
+  bool idle() const { return s_.Spinning == 0 && s_.StopRequested == 0 && s_.Finishing == 0; }
+  bool ended() const { return ended_; }
+  const DrawScreenState& state() const { return s_; }
+  CyclePhase phase() const { return phase_; }
+  int flashCounter() const { return flashCounter_; }
+  // Milliseconds left of the hold pause.
+  int holdRemainingMs() const;
+  // Kinds taking part, kept within 1..12 whatever the settings file says.
+  int kindCount() const;
+
+ private:
+  int randomKind();
+  void endFirstPhase();
+  void FinishDraw();
+  void afterWinFlash();
+  void becomeIdle();
+  void playResultSound();
+  bool iconsOn() const;
+  double secondsSince(quint32 start) const;
+
+  ProgramContext& ctx_;
+  DrawCycleView& view_;
+  SoundPlayer* player_;
+  std::function<void()> draw_;
+  FlashPalette palette_;
+  DrawScreenState s_;
+  CyclePhase phase_ = CyclePhase::Idle;
+  int flashCounter_ = 0;
+  quint32 holdStart_ = 0;
+  bool ended_ = false;
+};
+
+// The message a screen shows when no ticket is left as it opens, and the one
+// when a start finds the stock used up.
+QString NoTicketsAtLoadMessage();
+QString NoTicketsAtStartMessage();

@@ -1,0 +1,169 @@
+#include "screens/draw_screen.h"
+
+#include "engine/data_files.h"
+#include "screens/qt_sound_player.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include <algorithm>
+
+DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      ctx_(ctx),
+      services_(std::move(services)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  setCursor(Qt::CrossCursor);
+  for (QTimer* timer : {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3})
+    timer->setTimerType(Qt::PreciseTimer);
+  holdTimer_.setSingleShot(true);
+  connect(&TMR_SLT1, &QTimer::timeout, this, [this] { cycle_->spinTick(); });
+  connect(&TMR_SLT2, &QTimer::timeout, this, [this] { cycle_->reachTick(); });
+  connect(&TMR_BK1, &QTimer::timeout, this, [this] { cycle_->flashTick(0); });
+  connect(&TMR_BK2, &QTimer::timeout, this, [this] { cycle_->flashTick(1); });
+  connect(&TMR_BK3, &QTimer::timeout, this, [this] { cycle_->flashTick(2); });
+  connect(&holdTimer_, &QTimer::timeout, this, [this] { cycle_->holdTick(); });
+}
+
+DrawScreen::~DrawScreen() { unload(); }
+
+int DrawScreen::intervalMs(qint16 hundredths) {
+  // An interval of 0 or less would either never tick (the screen would spin
+  // forever) or tick without pause; 10 ms is the finest the settings offer.
+  return std::max<int>(1, hundredths) * 10;
+}
+
+bool DrawScreen::load() {
+  LoadEnvironment(ctx_);
+  if (!services_.cursor) services_.cursor = CreatePlatformCursorControl();
+  if (ctx_.env.CursorClip == -1) savedClipRect_ = services_.cursor->clipRect();
+  if (ctx_.env.CursorVisible == 0) {
+    services_.cursor->hide();
+    cursorHidden_ = true;
+  }
+  if (ctx_.env.SoundEnabled == -1 && !services_.sound)
+    services_.sound = std::make_unique<QtSoundPlayer>();
+  cycle_ = std::make_unique<DrawCycle>(ctx_, *this, services_.sound.get(), services_.draw,
+                                       flashPalette());
+  if (!cycle_->prepare()) return false;
+
+  const QSize screen(
+      ctx_.env.ScreenWidth > 0 ? ctx_.env.ScreenWidth : ctx_.screenSize().width(),
+      ctx_.env.ScreenHeight > 0 ? ctx_.env.ScreenHeight : ctx_.screenSize().height());
+  setGeometry(QRect(QPoint(0, 0), screen));
+  const int w = screen.width();
+  const int h = screen.height();
+  cursorBand_ = QRect(qRound(w / 24.0), qRound(h - h / 10.0 - h / 36.0), qRound(w * 22.0 / 24.0),
+                      qRound(h / 10.0));
+  layoutScreen();
+
+  goCursor_ = iconCursor(QStringLiteral("go.ico"));
+  stopCursor_ = iconCursor(QStringLiteral("stop.ico"));
+  if (ctx_.env.CursorVisible == -1 && ctx_.env.StartStopIcons == -1) setCursorLook(CursorLook::Go);
+  return true;
+}
+
+QCursor DrawScreen::iconCursor(const QString& fileName) const {
+  // A missing or unreadable icon leaves the crosshair.
+  const QPixmap icon(ctx_.filePath(fileName));
+  if (icon.isNull()) return QCursor(Qt::CrossCursor);
+  return QCursor(icon, icon.width() / 2, icon.height() / 2);
+}
+
+QTimer* DrawScreen::timerFor(CycleTimer timer) {
+  switch (timer) {
+    case CycleTimer::Spin: return &TMR_SLT1;
+    case CycleTimer::Reach: return &TMR_SLT2;
+    case CycleTimer::SpinFlash: return &TMR_BK1;
+    case CycleTimer::ReachFlash: return &TMR_BK2;
+    case CycleTimer::WinFlash: return &TMR_BK3;
+    case CycleTimer::Hold: return &holdTimer_;
+  }
+  return nullptr;
+}
+
+void DrawScreen::setTimerRunning(CycleTimer timer, bool running) {
+  QTimer* t = timerFor(timer);
+  if (!running) {
+    t->stop();
+  } else if (timer == CycleTimer::Hold) {
+    t->start(std::max(1, cycle_->holdRemainingMs()));
+  } else {
+    t->start();
+  }
+}
+
+void DrawScreen::setCursorLook(CursorLook look) {
+  cursorLook_ = look;
+  switch (look) {
+    case CursorLook::Go: setCursor(goCursor_); break;
+    case CursorLook::Stop: setCursor(stopCursor_); break;
+    case CursorLook::Crosshair: setCursor(Qt::CrossCursor); break;
+    case CursorLook::NoDrop: setCursor(Qt::ForbiddenCursor); break;
+  }
+}
+
+void DrawScreen::startOrStop(bool testsStopByClick) {
+  if (!cycle_ || cycle_->ended()) return;
+  if (cycle_->idle())
+    cycle_->StartDraw();
+  else
+    cycle_->requestStop(testsStopByClick);
+}
+
+void DrawScreen::showStatusTableIfIdle() {
+  if (cycle_ && cycle_->idle() && !cycle_->ended() && statusTable_) statusTable_();
+}
+
+void DrawScreen::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (!cycle_ || cycle_->ended()) return;
+  const DrawScreenState& s = cycle_->state();
+  if (event->key() == Qt::Key_Escape) {
+    if (s.Spinning == -1 &&
+        !ctx_.prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error))
+      return;
+    cycle_->abandon();
+    close();
+    return;
+  }
+  // While a draw finishes only Esc acts.
+  if (s.Finishing == -1) return;
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && s.Spinning == -1) {
+    cycle_->requestStop(true);
+    return;
+  }
+  if (!cycle_->idle() || ctx_.env.DisplayMode != 0) return;
+  if (enter)
+    cycle_->StartDraw();
+  else if (event->key() == Qt::Key_Space)
+    showStatusTableIfIdle();
+}
+
+bool DrawScreen::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && ctx_.env.CursorClip == -1 && services_.cursor &&
+      !unloaded_)
+    services_.cursor->clipTo(this, QRect(mapToGlobal(cursorBand_.topLeft()), cursorBand_.size()));
+  return QWidget::event(event);
+}
+
+void DrawScreen::closeEvent(QCloseEvent* event) {
+  if (cycle_) cycle_->abandon();
+  unload();
+  QWidget::closeEvent(event);
+}
+
+void DrawScreen::unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (cursorHidden_) services_.cursor->show();
+  cursorHidden_ = false;
+  if (savedClipRect_) services_.cursor->clipTo(this, *savedClipRect_);
+  savedClipRect_.reset();
+  // The player goes with the screen, which ends any sound.
+  if (services_.sound) services_.sound->close();
+}

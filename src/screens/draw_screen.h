@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/platform/cursor_control.h"
+#include "screens/draw_cycle.h"
+
+#include <QCursor>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What a drawing screen is given: the draw to run (the real one unless a test
+// scripts the result), the sound player and the pointer services. Empty
+// members get the real ones.
+struct DrawScreenServices {
+  std::function<void()> draw;
+  std::unique_ptr<SoundPlayer> sound;
+  std::unique_ptr<CursorControl> cursor;
+};
+
+// The window side of the cycle shared by the drawing screens: a borderless
+// window over the whole display, the cycle's timers, the cursor looks and its
+// confinement, Esc with its question, keys swallowed while a draw finishes,
+// and the hook for the winning-status table. A screen adds its layout, shows
+// its kinds and says which input starts or stops.
+class DrawScreen : public QWidget, public DrawCycleView {
+  Q_OBJECT
+ public:
+  DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent = nullptr);
+  ~DrawScreen() override;
+
+  // Load: re-reads the settings and prepares the screen. False when no ticket
+  // is left; the program has then been told to end.
+  bool load();
+
+  // The winning-status table, shown modally by whoever sets it.
+  void setStatusTableAction(std::function<void()> action) { statusTable_ = std::move(action); }
+
+  const DrawCycle& cycle() const { return *cycle_; }
+  // The band the pointer is confined to while CursorClip is -1 (PicCsr).
+  QRect cursorBand() const { return cursorBand_; }
+  CursorLook cursorLook() const { return cursorLook_; }
+
+  // Every timer of the cycle, the hold pause last: tests step them.
+  std::array<QTimer*, 6> cycleTimers() {
+    return {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3, &holdTimer_};
+  }
+
+  QTimer TMR_SLT1;
+  QTimer TMR_SLT2;
+  QTimer TMR_BK1;
+  QTimer TMR_BK2;
+  QTimer TMR_BK3;
+
+ protected:
+  // Screen-specific parts of load: intervals, captions, layout.
+  virtual FlashPalette flashPalette() const = 0;
+  virtual void layoutScreen() = 0;
+
+  // Inputs for the screens.
+  void startOrStop(bool testsStopByClick);
+  void showStatusTableIfIdle();
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+  void setTimerRunning(CycleTimer timer, bool running) override;
+  void setCursorLook(CursorLook look) override;
+
+  static int intervalMs(qint16 hundredths);
+
+  ProgramContext& ctx_;
+  DrawScreenServices services_;
+  std::unique_ptr<DrawCycle> cycle_;
+  QRect cursorBand_;
+
+ private:
+  QTimer* timerFor(CycleTimer timer);
+  void unload();
+  QCursor iconCursor(const QString& fileName) const;
+
+  QTimer holdTimer_;
+  std::function<void()> statusTable_;
+  std::optional<QRect> savedClipRect_;
+  bool cursorHidden_ = false;
+  bool unloaded_ = false;
+  CursorLook cursorLook_ = CursorLook::Crosshair;
+  QCursor goCursor_;
+  QCursor stopCursor_;
+};

@@ -1,0 +1,493 @@
+// Drawing screen 1 driven as a participant would: mouse and keys on the real
+// window, the draw scripted, the timers stepped against a fake clock.
+#include "engine/data_files.h"
+#include "screens/pomu_m1_text_reel.h"
+#include "support/test_program.h"
+#include "ui/screens/screen_fakes.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include <deque>
+
+namespace {
+
+struct DrawResult {
+  qint16 win = 0;
+  qint16 decoy1 = 1;
+  qint16 decoy2 = 2;
+  qint16 reach = 0;
+  qint16 flash = 0;
+};
+
+// One screen around a temporary program folder with short timings.
+struct Screen1 {
+  explicit Screen1(const std::function<void(EnvironmentData&)>& adjust = {}, int tickets = 100) {
+    EnvironmentData& e = t.ctx.env;
+    ApplyEnvironmentFactoryValues(e, t.ctx.programFolder);
+    e.ScreenWidth = 1024;
+    e.ScreenHeight = 768;
+    e.SpinTime1 = 2;
+    e.SpinTime2 = 1;
+    e.WinFlashSeconds = 1;
+    e.HoldSeconds = 1;
+    e.KindCount = 6;
+    e.SoundFiles = {"s0.wav", "s1.wav", "s2.wav", "s3.wav", "s4.wav", ""};
+    e.KindClass = {0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    if (adjust) adjust(e);
+    SaveEnvironment(t.ctx);
+    ProbabilityData& p = t.ctx.prob;
+    p = FactoryProbabilityData();
+    p.RemainingCount = tickets;
+    SaveProbabilityData(t.ctx);
+
+    auto player = std::make_unique<RecordingSoundPlayer>();
+    auto pointer = std::make_unique<FakeCursorControl>();
+    sound = player.get();
+    cursor = pointer.get();
+    DrawScreenServices services{[this] { scriptedDraw(); }, std::move(player), std::move(pointer)};
+    screen = std::make_unique<POMU_M1>(t.ctx, std::move(services));
+    screen->setStatusTableAction([this] { ++tablesShown; });
+    driver = std::make_unique<TimerDriver>(*screen, t.clock);
+  }
+
+  void scriptedDraw() {
+    const DrawResult r = results.empty() ? DrawResult{} : results.front();
+    if (!results.empty()) results.pop_front();
+    ++draws;
+    // The stock goes down and is on disk before the animation, as with the real draw.
+    t.ctx.prob.RemainingCount -= 1;
+    SaveProbabilityData(t.ctx);
+    t.ctx.run.WinKind = r.win;
+    t.ctx.run.DecoyKind1 = r.decoy1;
+    t.ctx.run.DecoyKind2 = r.decoy2;
+    t.ctx.run.ReachState = r.reach;
+    t.ctx.run.DrawFlash = r.flash;
+  }
+
+  const DrawScreenState& state() const { return screen->cycle().state(); }
+  QPoint labelCentre() const {
+    const int kind = screen->visibleKind();
+    return kind >= 0 ? screen->LB[kind]->geometry().center() : QPoint(512, 384);
+  }
+  void leftClick(QPoint at) { QTest::mouseClick(screen.get(), Qt::LeftButton, {}, at); }
+  void clickLabel() { leftClick(labelCentre()); }
+  void clickBackground() { leftClick(QPoint(5, 5)); }
+  void key(Qt::Key k) { QTest::keyClick(screen.get(), k); }
+
+  TestProgram t;
+  RecordingSoundPlayer* sound = nullptr;
+  FakeCursorControl* cursor = nullptr;
+  std::unique_ptr<POMU_M1> screen;
+  std::unique_ptr<TimerDriver> driver;
+  std::deque<DrawResult> results;
+  int draws = 0;
+  int tablesShown = 0;
+};
+
+const QString kQuitQuestion = QStringLiteral("強制終了しますか？");
+
+}  // namespace
+
+class Screen1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsAndStopsAfterOneSecond_data();
+  void startsAndStopsAfterOneSecond();
+  void stopByClickOffLeavesOnlyTheBackground();
+  void reachEndsOnTheWinningKind_data();
+  void reachEndsOnTheWinningKind();
+  void neverTheSameKindTwiceInARow();
+  void escapeWhenIdleAndDuringADraw();
+  void noTicketsAtLoadEndsTheProgram();
+  void lastTicketShowsItsResultThenTheNextStartEnds();
+  void winFlashRunsItsSecondsAtItsInterval();
+  void soundsOfOneDrawInOrder_data();
+  void soundsOfOneDrawInOrder();
+  void startAndReachSoundsLoopResultSoundsDoNot();
+  void soundOffNeverTouchesThePlayer();
+  void escapeDuringWinFlashAndHoldEndsCleanly_data();
+  void escapeDuringWinFlashAndHoldEndsCleanly();
+  void tableOnlyOnAnIdleScreen();
+  void keysAreSwallowedWhileFinishing();
+  void labelsFitTheDisplay();
+  void cursorHiddenClippedAndRestored();
+  void cursorLooksThroughADraw();
+};
+
+void Screen1Test::startsAndStopsAfterOneSecond_data() {
+  QTest::addColumn<bool>("byEnter");
+  QTest::newRow("click on the label") << false;
+  QTest::newRow("Enter") << true;
+}
+
+void Screen1Test::startsAndStopsAfterOneSecond() {
+  QFETCH(bool, byEnter);
+  Screen1 s;
+  s.results.push_back({4, 1, 2, 0, 0});
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.screen->visibleKind(), -1);  // nothing shows before the first draw
+
+  if (byEnter)
+    s.key(Qt::Key_Return);
+  else
+    s.clickBackground();
+  QCOMPARE(s.draws, 1);
+  QCOMPARE(s.state().Spinning, qint16(-1));
+
+  auto stop = [&] { byEnter ? s.key(Qt::Key_Return) : s.clickLabel(); };
+  s.driver->run(900);
+  stop();  // SpinElapsed is still below 1 s
+  QCOMPARE(s.state().StopRequested, qint16(0));
+  s.driver->run(300);
+  QVERIFY(s.state().SpinElapsed > 1.0);
+  stop();
+  QCOMPARE(s.state().StopRequested, qint16(-1));
+  QCOMPARE(s.state().Finishing, qint16(-1));
+
+  // The phase ends at the very next spin tick, long before SpinTime1.
+  s.driver->run(s.screen->TMR_SLT1.interval());
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::Hold);
+  QCOMPARE(s.screen->visibleKind(), 4);
+  s.driver->runUntilIdle(3000);
+  QVERIFY(s.screen->cycle().idle());
+  QCOMPARE(s.screen->visibleKind(), 4);
+  QCOMPARE(s.draws, 1);
+}
+
+void Screen1Test::stopByClickOffLeavesOnlyTheBackground() {
+  Screen1 s([](EnvironmentData& e) {
+    e.StopByClick = 0;
+    e.SpinTime1 = 10;
+  });
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  s.driver->run(1500);
+  s.clickLabel();
+  s.key(Qt::Key_Return);
+  QCOMPARE(s.state().StopRequested, qint16(0));
+  s.clickBackground();
+  QCOMPARE(s.state().StopRequested, qint16(-1));
+  s.driver->run(s.screen->TMR_SLT1.interval());
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::Hold);
+}
+
+void Screen1Test::reachEndsOnTheWinningKind_data() {
+  QTest::addColumn<int>("reach");
+  QTest::addColumn<QList<int>>("cycle");
+  QTest::newRow("two-way") << 1 << QList<int>{3, 5};
+  QTest::newRow("three-way") << 2 << QList<int>{3, 5, 1};
+}
+
+void Screen1Test::reachEndsOnTheWinningKind() {
+  QFETCH(int, reach);
+  QFETCH(QList<int>, cycle);
+  Screen1 s([](EnvironmentData& e) { e.SpinTime2 = 2; });
+  s.results.push_back({3, 5, 1, static_cast<qint16>(reach), 0});
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  QList<int> shown;
+  s.driver->runUntilIdle(8000, [&](int timer) {
+    if (timer == 1) shown << s.screen->visibleKind();
+  });
+  QVERIFY(s.screen->cycle().idle());
+  QVERIFY(shown.size() > 6);
+  QCOMPARE(shown.last(), 3);
+  // After the first reach step the kinds follow the cycle from the winner.
+  const int start = shown.indexOf(3);
+  QVERIFY(start >= 0 && start <= 1);
+  // The last step always lands on the winner.
+  for (int i = start; i < shown.size() - 1; ++i)
+    QCOMPARE(shown[i], cycle[(i - start) % cycle.size()]);
+}
+
+void Screen1Test::neverTheSameKindTwiceInARow() {
+  Screen1 s([](EnvironmentData& e) {
+    e.KindCount = 3;
+    e.SpinTime1 = 20;
+  });
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  QList<int> shown;
+  s.driver->run(19000, [&](int timer) {
+    if (timer == 0) shown << s.screen->visibleKind();
+  });
+  QVERIFY(shown.size() > 150);
+  for (int i = 1; i < shown.size(); ++i) {
+    QVERIFY(shown[i] >= 0 && shown[i] < 3);
+    QVERIFY2(shown[i] != shown[i - 1], qPrintable(QString("tick %1").arg(i)));
+  }
+}
+
+void Screen1Test::escapeWhenIdleAndDuringADraw() {
+  {
+    Screen1 s;
+    QVERIFY(s.screen->load());
+    s.screen->show();
+    s.key(Qt::Key_Escape);
+    QVERIFY(!s.screen->isVisible());
+    QVERIFY(s.t.prompter.calls.isEmpty());
+  }
+  Screen1 s;
+  QVERIFY(s.screen->load());
+  s.screen->show();
+  s.clickBackground();
+  s.driver->run(500);
+  s.t.prompter.yesNoAnswers = {false, true};
+  s.key(Qt::Key_Escape);
+  QCOMPARE(s.t.prompter.texts(), QStringList{kQuitQuestion});
+  QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Error);
+  QVERIFY(s.screen->isVisible());
+  s.driver->run(500);  // No lets the animation go on
+  QCOMPARE(s.state().Spinning, qint16(-1));
+  s.key(Qt::Key_Escape);
+  QVERIFY(!s.screen->isVisible());
+  for (QTimer* timer : s.screen->cycleTimers()) QVERIFY(!timer->isActive());
+  // The draw already made stays counted.
+  QCOMPARE(ReadProbabilityFile(s.t.path(kProbabilityFileName), s.t.ctx.prob), true);
+  QCOMPARE(s.t.ctx.prob.RemainingCount, 99);
+}
+
+void Screen1Test::noTicketsAtLoadEndsTheProgram() {
+  Screen1 s({}, 0);
+  QVERIFY(!s.screen->load());
+  QCOMPARE(s.t.prompter.texts(),
+           QStringList{QStringLiteral(
+               "残り本数がありません。\nデータをクリアしてください！\nソフトを終了します。")});
+  QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Warning);
+  QVERIFY(s.t.prompter.endRequested);
+}
+
+void Screen1Test::lastTicketShowsItsResultThenTheNextStartEnds() {
+  Screen1 s({}, 1);
+  s.results.push_back({2, 0, 1, 0, 0});
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  s.driver->runUntilIdle(8000);
+  QCOMPARE(s.screen->visibleKind(), 2);
+  QVERIFY(s.t.prompter.calls.isEmpty());
+  s.clickBackground();
+  QCOMPARE(s.draws, 1);
+  QCOMPARE(s.t.prompter.texts(),
+           QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
+  QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Warning);
+  QVERIFY(s.t.prompter.endRequested);
+  // Nothing else starts once the program is ending.
+  const int calls = s.t.prompter.calls.size();
+  s.clickBackground();
+  s.key(Qt::Key_Return);
+  QCOMPARE(s.t.prompter.calls.size(), calls);
+}
+
+void Screen1Test::winFlashRunsItsSecondsAtItsInterval() {
+  Screen1 s([](EnvironmentData& e) {
+    e.WinFlashSeconds = 3;
+    e.Screen1WinFlashInterval = 5;
+  });
+  s.results.push_back({1, 0, 2, 0, -1});
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.screen->TMR_BK3.interval(), 50);
+  s.clickBackground();
+  QList<quint32> ticks;
+  QSet<QRgb> backgrounds;
+  s.driver->runUntilIdle(10000, [&](int timer) {
+    if (timer != 4) return;
+    ticks << s.t.clock.millis;
+    if (s.screen->cycle().phase() != CyclePhase::WinFlash) return;  // the last tick restores
+    backgrounds << s.screen->palette().color(QPalette::Window).rgb();
+  });
+  QVERIFY(ticks.size() >= 59 && ticks.size() <= 61);
+  QCOMPARE(ticks.last() - ticks.first(), quint32((ticks.size() - 1) * 50));
+  QCOMPARE(backgrounds.size(), 3);  // the three win-flash colours in turn
+  for (int c = 6; c < 9; ++c)
+    QVERIFY(backgrounds.contains(StoredColour(s.t.ctx.env.Screen1FlashBack[c]).rgb()));
+  QCOMPARE(s.screen->palette().color(QPalette::Window), StoredColour(s.t.ctx.env.Screen1BackColor));
+  QCOMPARE(s.screen->LB[1]->palette().color(QPalette::WindowText),
+           StoredColour(s.t.ctx.env.Screen1ForeColor));
+}
+
+void Screen1Test::soundsOfOneDrawInOrder_data() {
+  QTest::addColumn<int>("win");
+  QTest::addColumn<int>("reach");
+  QTest::addColumn<QStringList>("expected");
+  const QStringList start{"open s0.wav", "play"};
+  QTest::newRow("grand hit, no reach")
+      << 0 << 0 << start + QStringList{"close", "open s1.wav", "play"};
+  QTest::newRow("miss after a reach")
+      << 4 << 1
+      << start + QStringList{"close", "open s4.wav", "play", "close", "open s3.wav", "play"};
+  QTest::newRow("class 99 has no result sound") << 5 << 0 << start + QStringList{"close"};
+}
+
+void Screen1Test::soundsOfOneDrawInOrder() {
+  QFETCH(int, win);
+  QFETCH(int, reach);
+  QFETCH(QStringList, expected);
+  Screen1 s([](EnvironmentData& e) { e.KindClass[5] = 99; });
+  s.results.push_back({static_cast<qint16>(win), 1, 2, static_cast<qint16>(reach), -1});
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  s.driver->runUntilIdle(10000);
+  QCOMPARE(s.sound->log, expected);
+}
+
+void Screen1Test::startAndReachSoundsLoopResultSoundsDoNot() {
+  Screen1 s(
+      [](EnvironmentData& e) { e.SoundFiles[2] = "s0.wav"; });  // the hit sound is the start file
+  s.results = {{0, 1, 2, 1, 0}, {1, 0, 2, 0, 0}};
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  s.sound->log.clear();
+  s.sound->finish();
+  QCOMPARE(s.sound->log, QStringList{"play"});  // start sound again
+  s.driver->run(2100);
+  QCOMPARE(s.sound->fileName(), QString("s4.wav"));
+  s.sound->log.clear();
+  s.sound->finish();
+  QCOMPARE(s.sound->log, QStringList{"play"});  // reach sound again
+  s.driver->runUntilIdle(5000);
+  QCOMPARE(s.sound->fileName(), QString("s1.wav"));
+  s.sound->log.clear();
+  s.sound->finish();
+  QVERIFY(s.sound->log.isEmpty());  // the grand-hit sound plays once
+
+  s.clickBackground();
+  s.driver->runUntilIdle(8000);
+  QCOMPARE(s.sound->fileName(), QString("s0.wav"));  // hit result named like the start sound
+  s.sound->log.clear();
+  s.sound->finish();
+  QCOMPARE(s.sound->log, QStringList{"play"});
+}
+
+void Screen1Test::soundOffNeverTouchesThePlayer() {
+  Screen1 s([](EnvironmentData& e) { e.SoundEnabled = 0; });
+  s.results.push_back({0, 1, 2, 1, -1});
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  s.sound->finish();
+  s.driver->runUntilIdle(10000);
+  QVERIFY(s.screen->cycle().idle());
+  QVERIFY(s.sound->log.isEmpty());
+}
+
+void Screen1Test::escapeDuringWinFlashAndHoldEndsCleanly_data() {
+  QTest::addColumn<int>("phase");
+  QTest::newRow("win flash") << int(CyclePhase::WinFlash);
+  QTest::newRow("hold") << int(CyclePhase::Hold);
+}
+
+void Screen1Test::escapeDuringWinFlashAndHoldEndsCleanly() {
+  QFETCH(int, phase);
+  Screen1 s([](EnvironmentData& e) { e.HoldSeconds = 5; });
+  s.results.push_back({0, 1, 2, 1, -1});  // after a reach Spinning is already 0
+  QVERIFY(s.screen->load());
+  s.screen->setAttribute(Qt::WA_DeleteOnClose);
+  s.screen->show();
+  s.clickBackground();
+  for (int i = 0; i < 1000 && int(s.screen->cycle().phase()) != phase; ++i) s.driver->run(10);
+  QCOMPARE(int(s.screen->cycle().phase()), phase);
+  QPointer<POMU_M1> alive(s.screen.get());
+  s.key(Qt::Key_Escape);
+  QVERIFY(s.t.prompter.calls.isEmpty());  // no question once the result is final
+  for (QTimer* timer : s.screen->cycleTimers()) QVERIFY(!timer->isActive());
+  QVERIFY(s.sound->log.endsWith("close"));
+  // The window goes once control is back in the event loop, with nothing of
+  // it left on the stack.
+  s.screen.release();
+  QTRY_VERIFY(alive.isNull());
+}
+
+void Screen1Test::tableOnlyOnAnIdleScreen() {
+  for (qint16 rightClick : {qint16(-1), qint16(0)}) {
+    Screen1 s([&](EnvironmentData& e) { e.RightClickShowsTable = rightClick; });
+    QVERIFY(s.screen->load());
+    QTest::mouseClick(s.screen.get(), Qt::RightButton, {}, QPoint(5, 5));
+    s.key(Qt::Key_Space);
+    QCOMPARE(s.tablesShown, rightClick == -1 ? 2 : 1);
+    s.clickBackground();
+    QTest::mouseClick(s.screen.get(), Qt::RightButton, {}, QPoint(5, 5));
+    s.key(Qt::Key_Space);
+    QCOMPARE(s.tablesShown, rightClick == -1 ? 2 : 1);
+  }
+}
+
+void Screen1Test::keysAreSwallowedWhileFinishing() {
+  Screen1 s([](EnvironmentData& e) { e.HoldSeconds = 3; });
+  s.results = {{0, 1, 2, 0, 0}, {1, 0, 2, 0, 0}};
+  QVERIFY(s.screen->load());
+  s.key(Qt::Key_Return);
+  s.driver->run(2200);
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::Hold);
+  s.key(Qt::Key_Return);
+  s.key(Qt::Key_Space);
+  s.clickBackground();
+  QCOMPARE(s.draws, 1);
+  QCOMPARE(s.tablesShown, 0);
+  s.driver->runUntilIdle(5000);
+  s.key(Qt::Key_Return);
+  QCOMPARE(s.draws, 2);
+}
+
+void Screen1Test::labelsFitTheDisplay() {
+  Screen1 s([](EnvironmentData& e) {
+    e.KindName[0] = QStringLiteral("大");
+    e.KindName[1] = QStringLiteral("特賞ハワイ旅行");
+    e.KindName[2] = QString();
+  });
+  QVERIFY(s.screen->load());
+  const auto sizes = s.screen->fittedSizes();
+  QVERIFY(sizes[0] > 30 && sizes[1] > 30);
+  QCOMPARE(sizes[2], 0);
+  QVERIFY(sizes[0] > sizes[1]);  // one character grows until it fills the height
+  for (int i : {0, 1}) {
+    const QRect r = s.screen->LB[i]->geometry();
+    QVERIFY2(r.height() < 768 && r.width() < 1024, qPrintable(QString::number(i)));
+    QVERIFY(qAbs(r.center().x() - 512) <= 1 && qAbs(r.center().y() - 384) <= 1);
+  }
+  // Ten points more would reach the limit.
+  QFont bigger = s.screen->LB[0]->font();
+  bigger.setPointSize(sizes[0] + 10);
+  QVERIFY(QFontMetrics(bigger).height() >= 768);
+  const QRect hint = s.screen->Label2->geometry();
+  QVERIFY(s.screen->rect().contains(hint));
+  QVERIFY(hint.right() > 900 && hint.bottom() > 700);
+}
+
+void Screen1Test::cursorHiddenClippedAndRestored() {
+  Screen1 s([](EnvironmentData& e) {
+    e.CursorVisible = 0;
+    e.CursorClip = -1;
+  });
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.cursor->hides, 1);
+  const QRect band = s.screen->cursorBand();
+  QCOMPARE(band, QRect(43, 670, 939, 77));
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(s.screen.get(), &activate);
+  QCOMPARE(s.cursor->clip, band);
+  s.screen->close();
+  QCOMPARE(s.cursor->shows, 1);
+  QCOMPARE(s.cursor->clip, QRect(0, 0, 100, 100));
+  s.screen.reset();
+  QCOMPARE(s.cursor->shows, 1);  // closing and deleting show it once
+}
+
+void Screen1Test::cursorLooksThroughADraw() {
+  Screen1 s;
+  s.results.push_back({0, 1, 2, 1, 0});
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.screen->cursorLook(), CursorLook::Go);
+  s.clickBackground();
+  QCOMPARE(s.screen->cursorLook(), CursorLook::Crosshair);
+  s.driver->run(1100);
+  QCOMPARE(s.screen->cursorLook(), CursorLook::Stop);
+  s.driver->run(1100);
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::Reach);
+  QCOMPARE(s.screen->cursorLook(), CursorLook::NoDrop);
+  s.driver->runUntilIdle(5000);
+  QCOMPARE(s.screen->cursorLook(), CursorLook::Go);
+}
+
+QTEST_MAIN(Screen1Test)
+#include "pomu_m1_test.moc"
