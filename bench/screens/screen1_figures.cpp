@@ -1,0 +1,254 @@
+// Figures of drawing screen 1 on a real display (run under Xvfb by
+// screen1_figures.sh). Each figure is set against a baseline measured in the
+// same run:
+//   timing  TMR_SLT1 tick deviation during a spin with the spin flash
+//           repainting the screen, and TMR_BK3 during the win flash, against a
+//           bare timer of the same interval with no window
+//   idle    processor time of the idle screen against an idle plain window
+//   memory  resident memory after 1,000 draws against after 10
+//   demo    the screen with factory settings, for screenshots
+// The draw is a stand-in that fixes a random result and saves the stock, so
+// that the figures are the screen's own.
+#include "core/japanese_fonts.h"
+#include "core/qt_prompter.h"
+#include "engine/data_files.h"
+#include "screens/pomu_m1_text_reel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Deviation {
+  double meanMs = 0;
+  double worstMs = 0;
+  int ticks = 0;
+};
+
+// Deviations of the gaps between ticks from the interval.
+Deviation Measure(const std::vector<qint64>& ns, int intervalMs) {
+  Deviation d;
+  double sum = 0;
+  for (size_t i = 1; i < ns.size(); ++i) {
+    const double gap = static_cast<double>(ns[i] - ns[i - 1]) / 1e6;
+    const double off = std::abs(gap - intervalMs);
+    sum += off;
+    d.worstMs = std::max(d.worstMs, off);
+    ++d.ticks;
+  }
+  d.meanMs = d.ticks ? sum / d.ticks : 0;
+  return d;
+}
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ResidentMb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1
+             ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+             : 0;
+}
+
+struct Program {
+  Program() : ctx(dir.path(), prompter, clock, random) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ctx.hooks.screenSize = [screen] { return screen; };
+    ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
+    ctx.env.ScreenWidth = screen.width();
+    ctx.env.ScreenHeight = screen.height();
+    ctx.env.SoundEnabled = 0;
+    ctx.prob = FactoryProbabilityData();
+    ctx.prob.RemainingCount = 1000000;
+  }
+  void save() {
+    SaveEnvironment(ctx);
+    SaveProbabilityData(ctx);
+  }
+  // Fixes a result the way the draw does: a random kind, a reach now and
+  // then, the stock lowered and saved.
+  void standInDraw() {
+    const int count = ctx.env.KindCount;
+    auto kind = [&] {
+      return static_cast<qint16>(std::min(count - 1, static_cast<int>(random.next() * count)));
+    };
+    ctx.run.WinKind = kind();
+    ctx.run.DecoyKind1 = static_cast<qint16>((ctx.run.WinKind + 1) % count);
+    ctx.run.DecoyKind2 = static_cast<qint16>((ctx.run.WinKind + 2) % count);
+    ctx.run.ReachState = reachCycle ? static_cast<qint16>((draws + 1) % 3) : 0;
+    ctx.run.DrawFlash = flash;
+    ctx.prob.RemainingCount -= 1;
+    SaveProbabilityData(ctx);
+    ++draws;
+  }
+
+  QTemporaryDir dir;
+  QtPrompter prompter;
+  SystemClock clock;
+  SeededRandomSource random{7};
+  ProgramContext ctx;
+  int draws = 0;
+  bool reachCycle = false;
+  qint16 flash = 0;
+};
+
+std::unique_ptr<POMU_M1> OpenScreen(Program& p) {
+  p.save();
+  auto screen = std::make_unique<POMU_M1>(
+      p.ctx, DrawScreenServices{[&p] { p.standInDraw(); }, nullptr, nullptr});
+  if (!screen->load()) return nullptr;
+  screen->show();
+  RunFor(500);  // mapped and painted once
+  return screen;
+}
+
+int Timing() {
+  QElapsedTimer since;
+  since.start();
+  // Baseline: a bare precise timer of the spin interval, no window.
+  const int spinMs = 100;
+  std::vector<qint64> bare;
+  {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { bare.push_back(since.nsecsElapsed()); });
+    timer.start(spinMs);
+    RunFor(10000);
+  }
+  Program p;
+  p.ctx.env.SpinTime1 = 10;
+  p.ctx.env.SpinTime2 = 0;
+  p.ctx.env.WinFlashSeconds = 5;
+  p.ctx.env.HoldSeconds = 1;
+  p.flash = -1;
+  auto screen = OpenScreen(p);
+  if (!screen) return 1;
+  std::vector<qint64> spin;
+  std::vector<qint64> flash;
+  QObject::connect(&screen->TMR_SLT1, &QTimer::timeout,
+                   [&] { spin.push_back(since.nsecsElapsed()); });
+  QObject::connect(&screen->TMR_BK3, &QTimer::timeout,
+                   [&] { flash.push_back(since.nsecsElapsed()); });
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(screen.get(), &enter);
+  RunFor(18000);
+  const Deviation b = Measure(bare, spinMs);
+  const Deviation s = Measure(spin, screen->TMR_SLT1.interval());
+  const Deviation f = Measure(flash, screen->TMR_BK3.interval());
+  std::printf("bare %d ms timer: %d gaps, mean %.3f ms, worst %.3f ms\n", spinMs, b.ticks, b.meanMs,
+              b.worstMs);
+  std::printf(
+      "TMR_SLT1 (%d ms, spin flash on): %d gaps, mean %.3f ms, worst %.3f ms; mean ratio %.2f\n",
+      screen->TMR_SLT1.interval(), s.ticks, s.meanMs, s.worstMs,
+      b.meanMs > 0 ? s.meanMs / b.meanMs : 0);
+  std::printf("TMR_BK3 (%d ms, win flash): %d gaps, mean %.3f ms, worst %.3f ms; mean ratio %.2f\n",
+              screen->TMR_BK3.interval(), f.ticks, f.meanMs, f.worstMs,
+              b.meanMs > 0 ? f.meanMs / b.meanMs : 0);
+  return 0;
+}
+
+int Idle() {
+  const int seconds = 20;
+  double baseline = 0;
+  {
+    QWidget plain(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    plain.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    plain.show();
+    RunFor(500);
+    const double start = CpuSeconds();
+    RunFor(seconds * 1000);
+    baseline = CpuSeconds() - start;
+  }
+  Program p;
+  auto screen = OpenScreen(p);
+  if (!screen) return 1;
+  const double start = CpuSeconds();
+  RunFor(seconds * 1000);
+  const double used = CpuSeconds() - start;
+  std::printf(
+      "idle plain window: %.3f %% of one core; idle screen 1: %.3f %% of one core; ratio %.2f\n",
+      100.0 * baseline / seconds, 100.0 * used / seconds, baseline > 0 ? used / baseline : 0);
+  return 0;
+}
+
+int Memory() {
+  Program p;
+  // The shortest cycle the settings allow, with reaches and the win flash.
+  p.ctx.env.SpinTime1 = 0;
+  p.ctx.env.SpinTime2 = 0;
+  p.ctx.env.WinFlashSeconds = 0;
+  p.ctx.env.HoldSeconds = 0;
+  p.ctx.env.Screen1SpinInterval = 1;
+  p.ctx.env.Screen1ReachInterval = 1;
+  p.ctx.env.Screen1WinFlashInterval = 1;
+  p.reachCycle = true;
+  p.flash = -1;
+  auto screen = OpenScreen(p);
+  if (!screen) return 1;
+  double after10 = 0;
+  for (int draw = 1; draw <= 1000; ++draw) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.get(), &enter);
+    while (!screen->cycle().idle()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (draw == 10) after10 = ResidentMb();
+  }
+  const double after1000 = ResidentMb();
+  std::printf(
+      "resident after 10 draws %.2f MB, after 1000 draws %.2f MB: grew %.2f MB (ratio %.3f)\n",
+      after10, after1000, after1000 - after10, after10 > 0 ? after1000 / after10 : 0);
+  return 0;
+}
+
+int Demo() {
+  Program p;
+  p.ctx.env.SoundEnabled = -1;
+  p.reachCycle = qEnvironmentVariableIsSet("DEMO_REACH");
+  p.flash = qEnvironmentVariableIsSet("DEMO_FLASH") ? -1 : 0;
+  p.ctx.env.WinFlashSeconds = 6;
+  p.ctx.env.HoldSeconds = 5;
+  // The go and stop icons of the build, when there are any; without them the
+  // cursor stays the crosshair.
+  for (const QString& name : {QStringLiteral("go.ico"), QStringLiteral("stop.ico")})
+    QFile::copy(QCoreApplication::applicationDirPath() + "/../bin/" + name, p.ctx.filePath(name));
+  auto screen = OpenScreen(p);
+  if (!screen) return 1;
+  QObject::connect(screen.get(), &QObject::destroyed, qApp, &QCoreApplication::quit);
+  screen.release()->setAttribute(Qt::WA_DeleteOnClose);
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  InstallJapaneseFontSubstitutes();
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("timing");
+  if (mode == "idle") return Idle();
+  if (mode == "memory") return Memory();
+  if (mode == "demo") return Demo();
+  return Timing();
+}
