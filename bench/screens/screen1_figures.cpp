@@ -230,6 +230,7 @@ int Demo() {
   p.flash = qEnvironmentVariableIsSet("DEMO_FLASH") ? -1 : 0;
   p.ctx.env.WinFlashSeconds = 6;
   p.ctx.env.HoldSeconds = 5;
+  if (qEnvironmentVariableIsSet("DEMO_CLIP")) p.ctx.env.CursorClip = -1;
   // The go and stop icons of the build, when there are any; without them the
   // cursor stays the crosshair.
   for (const QString& name : {QStringLiteral("go.ico"), QStringLiteral("stop.ico")})

@@ -20,6 +20,9 @@ DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget
   for (QTimer* timer : {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3})
     timer->setTimerType(Qt::PreciseTimer);
   holdTimer_.setSingleShot(true);
+  clipRetry_.setSingleShot(true);
+  clipRetry_.setInterval(50);
+  connect(&clipRetry_, &QTimer::timeout, this, [this] { clipCursor(); });
   connect(&TMR_SLT1, &QTimer::timeout, this, [this] { cycle_->spinTick(); });
   connect(&TMR_SLT2, &QTimer::timeout, this, [this] { cycle_->reachTick(); });
   connect(&TMR_BK1, &QTimer::timeout, this, [this] { cycle_->flashTick(0); });
@@ -145,10 +148,28 @@ void DrawScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DrawScreen::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && ctx_.env.CursorClip == -1 && services_.cursor &&
-      !unloaded_)
-    services_.cursor->clipTo(this, QRect(mapToGlobal(cursorBand_.topLeft()), cursorBand_.size()));
+  if (event->type() == QEvent::WindowActivate) clipCursor();
   return QWidget::event(event);
+}
+
+void DrawScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without a window manager the screen may never be told it is active, so
+  // the band is applied as soon as the window is up as well.
+  QTimer::singleShot(0, this, [this] { clipCursor(); });
+}
+
+void DrawScreen::clipCursor() {
+  if (ctx_.env.CursorClip != -1 || !services_.cursor || unloaded_) return;
+  clipRetry_.stop();
+  if (!services_.cursor->clipTo(this,
+                                QRect(mapToGlobal(cursorBand_.topLeft()), cursorBand_.size()))) {
+    // Refused for now: the window is not mapped yet or the pointer is held
+    // elsewhere for a moment.
+    if (clipAttempts_++ < 40) clipRetry_.start();
+    return;
+  }
+  clipAttempts_ = 0;
 }
 
 void DrawScreen::closeEvent(QCloseEvent* event) {
@@ -160,6 +181,7 @@ void DrawScreen::closeEvent(QCloseEvent* event) {
 void DrawScreen::unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  clipRetry_.stop();
   if (cursorHidden_) services_.cursor->show();
   cursorHidden_ = false;
   if (savedClipRect_) services_.cursor->clipTo(this, *savedClipRect_);

@@ -67,6 +67,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   void setTimerRunning(CycleTimer timer, bool running) override;
   void setCursorLook(CursorLook look) override;
@@ -81,13 +82,16 @@ class DrawScreen : public QWidget, public DrawCycleView {
  private:
   QTimer* timerFor(CycleTimer timer);
   void unload();
+  void clipCursor();
   QCursor iconCursor(const QString& fileName) const;
 
   QTimer holdTimer_;
+  QTimer clipRetry_;
   std::function<void()> statusTable_;
   std::optional<QRect> savedClipRect_;
   bool cursorHidden_ = false;
   bool unloaded_ = false;
+  int clipAttempts_ = 0;
   CursorLook cursorLook_ = CursorLook::Crosshair;
   QCursor goCursor_;
   QCursor stopCursor_;

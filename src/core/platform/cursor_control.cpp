@@ -23,7 +23,10 @@ class QtCursorControl : public CursorControl {
   QRect clipRect() const override { return clip_; }
   // Without a window system that can confine the pointer the band is only
   // remembered.
-  void clipTo(QWidget*, const QRect& band) override { clip_ = band; }
+  bool clipTo(QWidget*, const QRect& band) override {
+    clip_ = band;
+    return true;
+  }
 
  protected:
   QRect clip_;
@@ -39,10 +42,10 @@ class X11CursorControl final : public QtCursorControl {
   explicit X11CursorControl(Display* display) : display_(display) {}
   ~X11CursorControl() override { release(); }
 
-  void clipTo(QWidget* window, const QRect& band) override {
+  bool clipTo(QWidget* window, const QRect& band) override {
     release();
     clip_ = band;
-    if (band.isEmpty() || !window) return;
+    if (band.isEmpty() || !window) return true;
     const auto parent = static_cast<Window>(window->winId());
     const QPoint origin = window->mapFromGlobal(band.topLeft());
     XSetWindowAttributes attributes{};
@@ -55,6 +58,7 @@ class X11CursorControl final : public QtCursorControl {
     grabbed_ = XGrabPointer(display_, parent, True, mask, GrabModeAsync, GrabModeAsync, band_, 0L,
                             CurrentTime) == GrabSuccess;
     XFlush(display_);
+    return grabbed_;
   }
 
  private:

@@ -18,8 +18,10 @@ class CursorControl {
   // The confinement in force (an empty rectangle: none).
   virtual QRect clipRect() const = 0;
   // Confines the pointer to band, a rectangle in display pixels, inside the
-  // given window. An empty rectangle lifts the confinement.
-  virtual void clipTo(QWidget* window, const QRect& band) = 0;
+  // given window. An empty rectangle lifts the confinement. False when the
+  // window system refused for now (the window is not mapped yet, or another
+  // program holds the pointer): the caller may try again.
+  virtual bool clipTo(QWidget* window, const QRect& band) = 0;
 };
 
 // The platform's implementation: on X11 a pointer grab confined to an input

@@ -39,9 +39,10 @@ struct FakeCursorControl final : CursorControl {
   void hide() override { ++hides; }
   void show() override { ++shows; }
   QRect clipRect() const override { return clip; }
-  void clipTo(QWidget*, const QRect& band) override {
+  bool clipTo(QWidget*, const QRect& band) override {
     clip = band;
     clips << band;
+    return true;
   }
   int hides = 0;
   int shows = 0;
