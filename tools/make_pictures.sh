@@ -116,7 +116,7 @@ convert -size 256x256 xc:none \
   -fill '#8a5a00' -stroke none -draw 'rectangle 60,194 164,214' \
   -fill '#ffd23c' -stroke '#7a4a00' -strokewidth 6 -draw 'circle 200,206 200,166' \
   -fill '#fff6c0' -stroke none -draw 'circle 188,192 188,182' \
-  "$out/pomurika.png"
+  -define png:exclude-chunks=date,time "$out/pomurika.png"
 convert "$out/pomurika.png" -depth 8 -define icon:auto-resize=48,32,16 "$out/pomurika.ico"
 
 # Main window backdrop: light silver with a soft sheen and thin bevel lines,
@@ -126,7 +126,7 @@ convert -size 110x731 gradient:'#e6e8eb-#c2c5ca' -rotate -90 -flop \
   -compose over -composite \
   -fill none -stroke '#ffffff' -strokewidth 1 -draw 'line 0,0 730,0' \
   -stroke '#a0a4aa' -draw 'line 0,109 730,109' \
-  -depth 8 "$out/kmenu_back.png"
+  -depth 8 -define png:exclude-chunks=date,time "$out/kmenu_back.png"
 
 # A contact sheet to look at after regenerating (not shipped).
 if [ -n "${POMU_CONTACT_SHEET:-}" ]; then
