@@ -7,9 +7,11 @@ beside this script). Python standard library only; the output is the same on
 every run.
 
 start.wav and reach.wav play in a loop while the drum spins or a reach hangs,
-so each holds whole cycles of everything in it and starts and ends at silence:
-the player rewinds them without a click at the seam. The three result sounds
-play once.
+so each comes round to its own start: start.wav is made of notes that fall
+silent at the end of their step, reach.wav of partials that hand over to one
+another, and their beats fit a whole number of times into the loop. The
+player rewinds them without a click at the seam (check_seamless refuses to
+write one that would click). The three result sounds play once.
 """
 
 import math
@@ -121,12 +123,18 @@ def write_wav(path, samples):
 
 
 def check_seamless(name, samples):
-    """The step from the last sample back to the first must look like any other
-    step of the sound: no larger than the largest step inside it."""
-    seam = abs(samples[0] - samples[-1])
-    inner = max(abs(samples[i + 1] - samples[i]) for i in range(len(samples) - 1))
-    if seam > inner:
-        raise SystemExit(f'{name}: loop seam jumps by {seam:.4f} (largest inner step {inner:.4f})')
+    """Rewound at its end, a loop goes from its last sample straight to its
+    first. A click is a kink there: the second difference across the seam
+    must stay within twice the largest one of the last 64 samples (or 256,
+    about -42 dB, where the end is near silence)."""
+    def bend(a, b, c):
+        return abs(a - 2 * b + c)
+    seam = max(bend(samples[-2], samples[-1], samples[0]), bend(samples[-1], samples[0], samples[1]))
+    tail = max(bend(samples[i - 1], samples[i], samples[i + 1])
+               for i in range(len(samples) - 64, len(samples) - 1))
+    limit = max(2 * tail, 256 / 32767)
+    if seam > limit:
+        raise SystemExit(f'{name}: the loop bends by {seam:.4f} at the seam (limit {limit:.4f})')
 
 
 def running_loop():
@@ -152,13 +160,13 @@ def rising_loop():
 
     Octave-spaced partials each climb one octave per loop under a bell-shaped
     loudness curve, so the end of the loop is the start one octave lower: it
-    seems to rise forever. f0 is chosen so that every partial's phase at the
-    end equals the next partial's phase at the start (f0 * T / ln 2 whole).
+    seems to rise forever. Each partial's phase is written as a function of its
+    position on the octave scale alone, so partial k at the end of the loop
+    has exactly the phase and loudness of partial k + 1 at the start.
     """
     period = 2.0
     n = int(round(period * RATE))
-    cycles = round(55.0 * period / math.log(2.0))
-    f0 = cycles * math.log(2.0) / period
+    f0 = 55.0
     octaves = 7
     centre = octaves / 2.0
     pulse_hz = 8.0  # whole cycles in the loop: 16 pulses
@@ -170,8 +178,10 @@ def rising_loop():
         for k in range(-1, octaves + 1):
             position = k + climb
             weight = math.exp(-((position - centre) ** 2) / 2.0)
-            phase = TAU * f0 * period * (2.0 ** position - 2.0 ** k) / math.log(2.0)
-            value += weight * math.sin(phase + TAU * f0 * period * 2.0 ** k / math.log(2.0))
+            # The integral of f0 * 2 ** (k + t / period) over t, plus a constant
+            # that makes it depend on the position only.
+            phase = TAU * f0 * period * 2.0 ** position / math.log(2.0)
+            value += weight * math.sin(phase)
         beat = 0.55 + 0.45 * (0.5 - 0.5 * math.cos(TAU * pulse_hz * t))
         out.append(value * beat)
     return normalise(out, 0.75)
