@@ -40,6 +40,38 @@ ProbabilityData AfterTwoDraws() {
   return p;
 }
 
+// Reads count lines of the child's output, one per completed save.
+bool WaitForSaves(QProcess& process, int count) {
+  while (count > 0) {
+    if (process.canReadLine()) {
+      process.readLine();
+      --count;
+    } else if (!process.waitForReadyRead(10000)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How long one save takes on this disk. Flushing may take a millisecond or a
+// hundred; kill moments spread over a few saves whatever it is.
+std::chrono::microseconds MeasureSaveTime(const QString& child, const QStringList& args) {
+  QProcess process;
+  process.start(child, args);
+  constexpr int kSaves = 20;
+  std::chrono::microseconds perSave{0};
+  if (WaitForSaves(process, 1)) {
+    const auto start = std::chrono::steady_clock::now();
+    if (WaitForSaves(process, kSaves))
+      perSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start) /
+                kSaves;
+  }
+  process.kill();
+  process.waitForFinished(10000);
+  return perSave;
+}
+
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -66,12 +98,17 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   const QString folder = program.folder.path();
   const QString child = QStringLiteral(POMU_TEST_CHILD_DIR "/save_loop_child");
 
+  const QStringList args{folder, firstPath, secondPath};
+  const std::chrono::microseconds saveTime = MeasureSaveTime(child, args);
+  ASSERT_GT(saveTime.count(), 0) << "the child did not save in a loop";
+
   const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(testing::Message() << "kill-delay seed " << seed);
+  SCOPED_TRACE(testing::Message() << "kill-delay seed " << seed << ", one save " << saveTime.count()
+                                  << " microseconds");
   std::mt19937 rng(seed);
-  // A save takes a few milliseconds (two flushes to disk); delays across a
-  // span of several saves land anywhere in the write, flush and rename.
-  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+  // Delays across three saves land anywhere in the write, the flushes and
+  // the rename, and leave either record as the last one saved.
+  std::uniform_int_distribution<qint64> delayMicroseconds(0, 3 * saveTime.count());
 
   int foundFirst = 0;
   int foundSecond = 0;
@@ -79,7 +116,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   qint64 savesCompleted = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     QProcess process;
-    process.start(child, {folder, firstPath, secondPath});
+    process.start(child, args);
     ASSERT_TRUE(process.waitForStarted(10000)) << qPrintable(process.errorString());
     // Wait for the first completed save: the run after a kill must be able to
     // save, whatever the kill left behind.
@@ -126,8 +163,9 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   RecordProperty("most_leftover_files", mostLeftovers);
   std::printf(
       "after %d kills: first record %d, second record %d, most leftover files %d, "
-      "%.1f saves per run\n",
-      kKills, foundFirst, foundSecond, mostLeftovers, double(savesCompleted) / kKills);
+      "%.1f saves per run, one save %lld microseconds\n",
+      kKills, foundFirst, foundSecond, mostLeftovers, double(savesCompleted) / kKills,
+      static_cast<long long>(saveTime.count()));
 
   // The program that starts next loads the stock without a message, and its
   // first save clears whatever temporary files the kills left.
@@ -135,7 +173,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   EXPECT_TRUE(LoadProbabilityData(program.ctx));
   EXPECT_TRUE(program.ctx.prob == first || program.ctx.prob == second);
   EXPECT_TRUE(SaveProbabilityData(program.ctx));
-  EXPECT_EQ(FilesIn(folder), QStringList{kProbabilityFileName});
+  EXPECT_EQ(FilesIn(folder).join(" ").toStdString(), kProbabilityFileName.toStdString());
   EXPECT_TRUE(program.prompter.calls.isEmpty())
       << program.prompter.texts().join('\n').toStdString();
 }
