@@ -120,9 +120,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
     ASSERT_TRUE(process.waitForStarted(10000)) << qPrintable(process.errorString());
     // Wait for the first completed save: the run after a kill must be able to
     // save, whatever the kill left behind.
-    if (!process.canReadLine()) {
-      while (!process.canReadLine() && process.waitForReadyRead(10000)) {
-      }
+    while (!process.canReadLine() && process.waitForReadyRead(10000)) {
     }
     ASSERT_TRUE(process.canReadLine()) << "kill " << kill << ": the child saved nothing; it said "
                                        << process.readAllStandardError().toStdString();
