@@ -4,22 +4,16 @@
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "support/fake_clock.h"
+#include "support/memory_folder.h"
 #include "support/scripted_prompter.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <vector>
 
 namespace {
-
-QString MemoryFolderTemplate() {
-  const QString shm = QStringLiteral("/dev/shm");
-  const QString base = QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
-  return base + QStringLiteral("/pomu_draw_XXXXXX");
-}
 
 struct SeededProgram {
   explicit SeededProgram(quint64 seed) : random(seed), ctx(folder.path(), prompter, clock, random) {
