@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QtDebug>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -33,8 +35,14 @@ QString LogFilePath(const ProgramContext& ctx) {
 
 QByteArray LogDateTimeText(const QDateTime& when) {
   if (!when.isValid()) return {};
-  // The C locale keeps the digits ASCII whatever the system's language.
-  return QLocale::c().toString(when, QStringLiteral("yyyy/MM/dd H:mm:ss")).toLatin1();
+  const QDate date = when.date();
+  const QTime time = when.time();
+  // ASCII digits whatever the system's language; the hour without a leading zero.
+  char text[40];
+  const int length =
+      std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%02d:%02d", date.year(), date.month(),
+                    date.day(), time.hour(), time.minute(), time.second());
+  return QByteArray(text, std::clamp(length, 0, static_cast<int>(sizeof text) - 1));
 }
 
 QByteArray BuildLogRecord(qint32 drawNo, qint16 kindNo, qint16 reachState, const QDateTime& when) {
@@ -60,9 +68,9 @@ qint64 LogRecordCount(qint64 fileLength) {
 bool WriteLogRecord(ProgramContext& ctx, qint32 drawNo, qint16 kindNo, qint16 reachState) {
   const QByteArray record = BuildLogRecord(drawNo, kindNo, reachState, ctx.clock.now());
   QFile file(LogFilePath(ctx));
-  const bool existed = file.exists();
   if (!file.open(QIODevice::ReadWrite)) return FailWrite(ctx, file, file.errorString());
-  const qint64 position = LogRecordCount(file.size()) * kLogRecordSize;
+  const qint64 length = file.size();
+  const qint64 position = LogRecordCount(length) * kLogRecordSize;
   if (!file.seek(position)) return FailWrite(ctx, file, file.errorString());
   if (file.write(record) != record.size() || !file.flush())
     return FailWrite(ctx, file, file.errorString());
@@ -70,7 +78,7 @@ bool WriteLogRecord(ProgramContext& ctx, qint32 drawNo, qint16 kindNo, qint16 re
   if (!SyncFile(file)) return FailWrite(ctx, file, QStringLiteral("flush to disk failed"));
   file.close();
   // A new log is only found again after a crash when its folder entry is on disk too.
-  if (!existed) SyncFolder(QFileInfo(file.fileName()).absolutePath());
+  if (length == 0) SyncFolder(QFileInfo(file.fileName()).absolutePath());
   return true;
 }
 
