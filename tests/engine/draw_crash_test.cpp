@@ -39,6 +39,11 @@ std::vector<Drawn> ReadLog(const QByteArray& bytes) {
   return records;
 }
 
+QByteArray ReadWholeFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 int Sum(const std::array<qint32, 12>& counts) {
   return std::accumulate(counts.begin(), counts.end(), 0);
 }
@@ -104,11 +109,7 @@ TEST(DrawCrash, KilledAtRandomMomentsLosesNoDraw) {
 
     // The log holds a whole record for each draw told, with its number and
     // kind, and at most the record of the draw in progress besides.
-    const QByteArray logBytes = QFile::exists(logPath) ? [&] {
-      QFile f(logPath);
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }()
-                                                       : QByteArray();
+    const QByteArray logBytes = ReadWholeFile(logPath);
     ASSERT_EQ(logBytes.size() % kLogRecordSize, 0) << "kill " << kill;
     const std::vector<Drawn> log = ReadLog(logBytes);
     ASSERT_GE(log.size(), logBefore.size() + told.size()) << "kill " << kill;
