@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
 
 bool SyncFolder(const QString& folderPath) {
 #ifdef Q_OS_UNIX
@@ -41,6 +44,22 @@ int RemoveLeftoverSaveFiles(const QString& path) {
     if (leftover.match(entry.fileName()).hasMatch() && QFile::remove(entry.absoluteFilePath()))
       ++removed;
   return removed;
+}
+
+bool SyncFile(QFileDevice& file) {
+  if (!file.flush()) return false;
+  const int fd = file.handle();
+  if (fd < 0) return false;
+#if defined(Q_OS_LINUX)
+  // The length is part of what fdatasync writes, so an append is complete.
+  return ::fdatasync(fd) == 0;
+#elif defined(Q_OS_UNIX)
+  return ::fsync(fd) == 0;
+#elif defined(Q_OS_WIN)
+  return ::_commit(fd) == 0;
+#else
+  return true;
+#endif
 }
 
 bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error) {

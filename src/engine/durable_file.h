@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 // Replaces the file at path with bytes so that a crash or power cut at any
@@ -19,6 +20,10 @@ int RemoveLeftoverSaveFiles(const QString& path);
 // Flushes a folder's entries (a rename or a new file) to disk. No-op where the
 // platform has no such call.
 bool SyncFolder(const QString& folderPath);
+
+// Flushes what was written to an open file down to the disk (Qt's flush()
+// only empties its own buffer into the system's cache).
+bool SyncFile(QFileDevice& file);
 
 // Finds a file in folder by name regardless of letter case; empty when none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
