@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
 #endif
 
 bool SyncFolder(const QString& folderPath) {
@@ -23,7 +27,43 @@ bool SyncFolder(const QString& folderPath) {
 #endif
 }
 
+int RemoveLeftoverSaveFiles(const QString& path) {
+  const QFileInfo target(path);
+  const QDir dir = target.absoluteDir();
+  // QSaveFile names its temporary file after the target plus a random
+  // six-character suffix. A process killed after the temporary file got its
+  // name but before the rename leaves it behind; every such kill would add
+  // one, so the next save of the same file clears them. The program runs one
+  // copy at a time, so no other save of this file can be in progress.
+  const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+  int removed = 0;
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  for (const QFileInfo& entry : entries)
+    if (leftover.match(entry.fileName()).hasMatch() && QFile::remove(entry.absoluteFilePath()))
+      ++removed;
+  return removed;
+}
+
+bool SyncFile(QFileDevice& file) {
+  if (!file.flush()) return false;
+  const int fd = file.handle();
+  if (fd < 0) return false;
+#if defined(Q_OS_LINUX)
+  // The length is part of what fdatasync writes, so an append is complete.
+  return ::fdatasync(fd) == 0;
+#elif defined(Q_OS_UNIX)
+  return ::fsync(fd) == 0;
+#elif defined(Q_OS_WIN)
+  return ::_commit(fd) == 0;
+#else
+  return true;
+#endif
+}
+
 bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error) {
+  RemoveLeftoverSaveFiles(path);
   QSaveFile file(path);
   // Never fall back to writing in place: a torn file would lose the stock.
   file.setDirectWriteFallback(false);

@@ -205,16 +205,11 @@ bool ParseSingle(const QString& text, float& value) {
 
 QString FormatSingle(float value) {
   if (!std::isfinite(value) || value == 0.0f) return QStringLiteral("0");
-  // The shortest scientific form that reads back to the same float.
+  // The shortest scientific form that reads back to the same float: without a
+  // precision, to_chars gives exactly that in one pass.
   char buffer[64];
-  std::to_chars_result result{};
-  for (int precision = 0; precision <= 9; ++precision) {
-    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                           precision);
-    float back = 0;
-    std::from_chars(buffer, result.ptr, back);
-    if (back == value) break;
-  }
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   const std::string scientific(buffer, result.ptr);
   const bool negative = scientific.front() == '-';
   const auto ePos = scientific.find('e');
