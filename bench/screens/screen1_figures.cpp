@@ -5,13 +5,15 @@
 //           repainting the screen, and TMR_BK3 during the win flash, against a
 //           bare timer of the same interval with no window
 //   idle    processor time of the idle screen against an idle plain window
-//   memory  resident memory after 1,000 draws against after 10
+//   memory  resident memory after 1,000 draws against after 10 (memory-real:
+//           with the real draw, its saves and its log)
 //   demo    the screen with factory settings, for screenshots
 // The draw is a stand-in that fixes a random result and saves the stock, so
 // that the figures are the screen's own.
 #include "core/japanese_fonts.h"
 #include "core/qt_prompter.h"
 #include "engine/data_files.h"
+#include "engine/draw.h"
 #include "screens/pomu_m1_text_reel.h"
 
 #include <QApplication>
@@ -82,8 +84,12 @@ struct Program {
     ctx.env.ScreenWidth = screen.width();
     ctx.env.ScreenHeight = screen.height();
     ctx.env.SoundEnabled = 0;
+    // The factory stock with enough misses added for every run here.
     ctx.prob = FactoryProbabilityData();
-    ctx.prob.RemainingCount = 1000000;
+    const int last = ctx.env.KindCount - 1;
+    ctx.prob.SetCount[last] += 5000;
+    ctx.prob.TotalCount += 5000;
+    RecomputeProbabilities(ctx.prob, ctx.env.KindCount, 0);
   }
   void save() {
     SaveEnvironment(ctx);
@@ -113,13 +119,15 @@ struct Program {
   ProgramContext ctx;
   int draws = 0;
   bool reachCycle = false;
+  bool realDraw = false;
   qint16 flash = 0;
 };
 
 std::unique_ptr<POMU_M1> OpenScreen(Program& p) {
   p.save();
   auto screen = std::make_unique<POMU_M1>(
-      p.ctx, DrawScreenServices{[&p] { p.standInDraw(); }, nullptr, nullptr});
+      p.ctx,
+      DrawScreenServices{[&p] { p.realDraw ? Draw(p.ctx) : p.standInDraw(); }, nullptr, nullptr});
   if (!screen->load()) return nullptr;
   screen->show();
   RunFor(500);  // mapped and painted once
@@ -195,8 +203,9 @@ int Idle() {
   return 0;
 }
 
-int Memory() {
+int Memory(bool realDraw) {
   Program p;
+  p.realDraw = realDraw;
   // The shortest cycle the settings allow, with reaches and the win flash.
   p.ctx.env.SpinTime1 = 0;
   p.ctx.env.SpinTime2 = 0;
@@ -249,7 +258,8 @@ int main(int argc, char* argv[]) {
   InstallJapaneseFontSubstitutes();
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("timing");
   if (mode == "idle") return Idle();
-  if (mode == "memory") return Memory();
+  if (mode == "memory") return Memory(false);
+  if (mode == "memory-real") return Memory(true);
   if (mode == "demo") return Demo();
   return Timing();
 }

@@ -9,6 +9,6 @@ Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb' EXIT
 sleep 1
-for mode in timing idle memory; do
+for mode in timing idle memory memory-real; do
   DISPLAY="$display" build/bench/screen1_figures "$mode" 2>/dev/null
 done

@@ -1,6 +1,7 @@
 // Drawing screen 1 driven as a participant would: mouse and keys on the real
 // window, the draw scripted, the timers stepped against a fake clock.
 #include "engine/data_files.h"
+#include "engine/draw.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "support/test_program.h"
 #include "ui/screens/screen_fakes.h"
@@ -22,7 +23,8 @@ struct DrawResult {
 
 // One screen around a temporary program folder with short timings.
 struct Screen1 {
-  explicit Screen1(const std::function<void(EnvironmentData&)>& adjust = {}, int tickets = 100) {
+  explicit Screen1(const std::function<void(EnvironmentData&)>& adjust = {}, int tickets = 100,
+                   bool realDraw = false) {
     EnvironmentData& e = t.ctx.env;
     ApplyEnvironmentFactoryValues(e, t.ctx.programFolder);
     e.ScreenWidth = 1024;
@@ -45,7 +47,12 @@ struct Screen1 {
     auto pointer = std::make_unique<FakeCursorControl>();
     sound = player.get();
     cursor = pointer.get();
-    DrawScreenServices services{[this] { scriptedDraw(); }, std::move(player), std::move(pointer)};
+    auto draw = [this, realDraw] {
+      if (!realDraw) return scriptedDraw();
+      ++draws;
+      Draw(t.ctx);
+    };
+    DrawScreenServices services{draw, std::move(player), std::move(pointer)};
     screen = std::make_unique<POMU_M1>(t.ctx, std::move(services));
     screen->setStatusTableAction([this] { ++tablesShown; });
     driver = std::make_unique<TimerDriver>(*screen, t.clock);
@@ -114,6 +121,7 @@ class Screen1Test : public QObject {
   void labelsFitTheDisplay();
   void cursorHiddenClippedAndRestored();
   void cursorLooksThroughADraw();
+  void realDrawsLandOnTheirResultAndUseUpTheStock();
 };
 
 void Screen1Test::startsAndStopsAfterOneSecond_data() {
@@ -487,6 +495,53 @@ void Screen1Test::cursorLooksThroughADraw() {
   QCOMPARE(s.screen->cursorLook(), CursorLook::NoDrop);
   s.driver->runUntilIdle(5000);
   QCOMPARE(s.screen->cursorLook(), CursorLook::Go);
+}
+
+void Screen1Test::realDrawsLandOnTheirResultAndUseUpTheStock() {
+  Screen1 s(
+      [](EnvironmentData& e) {
+        e.SpinTime1 = 1;
+        e.HoldSeconds = 0;
+      },
+      0, true);
+  // A small stock of the factory kinds: 3 + 2 + 1 + 1 + 1 + 2 tickets.
+  ProbabilityData& p = s.t.ctx.prob;
+  const std::array<qint32, 6> counts{3, 2, 1, 1, 1, 2};
+  for (int i = 0; i < 12; ++i) {
+    p.SetCount[i] = i < 6 ? counts[i] : 0;
+    p.DrawnCount[i] = 0;
+  }
+  p.TotalCount = 10;
+  p.ManualProbOn = 0;
+  RecomputeProbabilities(p, 6, 0);
+  QCOMPARE(p.RemainingCount, 10);
+  QVERIFY(SaveProbabilityData(s.t.ctx));
+  QVERIFY(s.screen->load());
+
+  std::array<int, 6> shownResults{};
+  for (int draw = 1; draw <= 10; ++draw) {
+    s.clickBackground();
+    QCOMPARE(s.draws, draw);
+    QList<int> reachShown;
+    s.driver->runUntilIdle(20000, [&](int timer) {
+      if (timer == 1) reachShown << s.screen->visibleKind();
+    });
+    QVERIFY(s.screen->cycle().idle());
+    const int win = s.t.ctx.run.WinKind;
+    QCOMPARE(s.screen->visibleKind(), win);
+    if (!reachShown.isEmpty()) QCOMPARE(reachShown.last(), win);
+    ++shownResults[win];
+  }
+  // Every ticket was drawn once, as the screen showed them.
+  for (int i = 0; i < 6; ++i) QCOMPARE(shownResults[i], counts[i]);
+  QVERIFY(ReadProbabilityFile(s.t.path(kProbabilityFileName), p));
+  QCOMPARE(p.RemainingCount, 0);
+  QVERIFY(s.t.prompter.texts().isEmpty());
+  s.key(Qt::Key_Return);
+  QCOMPARE(s.draws, 10);
+  QCOMPARE(s.t.prompter.texts(),
+           QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
+  QVERIFY(s.t.prompter.endRequested);
 }
 
 QTEST_MAIN(Screen1Test)
