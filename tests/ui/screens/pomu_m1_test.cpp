@@ -122,6 +122,7 @@ class Screen1Test : public QObject {
   void cursorHiddenClippedAndRestored();
   void cursorLooksThroughADraw();
   void realDrawsLandOnTheirResultAndUseUpTheStock();
+  void iconFilesBecomeTheCursorAMissingOneLeavesTheCrosshair();
 };
 
 void Screen1Test::startsAndStopsAfterOneSecond_data() {
@@ -542,6 +543,22 @@ void Screen1Test::realDrawsLandOnTheirResultAndUseUpTheStock() {
   QCOMPARE(s.t.prompter.texts(),
            QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
   QVERIFY(s.t.prompter.endRequested);
+}
+
+void Screen1Test::iconFilesBecomeTheCursorAMissingOneLeavesTheCrosshair() {
+  Screen1 s;
+  s.results.push_back({0, 1, 2, 0, 0});
+  const QString assets = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../assets/");
+  QVERIFY(QFile::copy(assets + "go.ico", s.t.path("go.ico")));
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.screen->cursor().shape(), Qt::BitmapCursor);
+  s.clickBackground();
+  QCOMPARE(s.screen->cursor().shape(), Qt::CrossCursor);
+  s.driver->run(1100);
+  QCOMPARE(s.screen->cursorLook(), CursorLook::Stop);
+  QCOMPARE(s.screen->cursor().shape(), Qt::CrossCursor);  // no stop.ico in the folder
+  s.driver->runUntilIdle(5000);
+  QCOMPARE(s.screen->cursor().shape(), Qt::BitmapCursor);
 }
 
 QTEST_MAIN(Screen1Test)
