@@ -14,7 +14,9 @@ POMU_M1* POMU_M1::open(ProgramContext& ctx, std::function<void()> statusTable) {
     delete screen;
     return nullptr;
   }
-  screen->show();
+  // Full screen rather than merely display-sized, so that a window manager's
+  // panels do not stay above it.
+  screen->showFullScreen();
   screen->raise();
   screen->activateWindow();
   return screen;
