@@ -123,6 +123,7 @@ class Screen1Test : public QObject {
   void cursorLooksThroughADraw();
   void realDrawsLandOnTheirResultAndUseUpTheStock();
   void iconFilesBecomeTheCursorAMissingOneLeavesTheCrosshair();
+  void wholeDrawOnRealTimers();
 };
 
 void Screen1Test::startsAndStopsAfterOneSecond_data() {
@@ -559,6 +560,42 @@ void Screen1Test::iconFilesBecomeTheCursorAMissingOneLeavesTheCrosshair() {
   QCOMPARE(s.screen->cursor().shape(), Qt::CrossCursor);  // no stop.ico in the folder
   s.driver->runUntilIdle(5000);
   QCOMPARE(s.screen->cursor().shape(), Qt::BitmapCursor);
+}
+
+void Screen1Test::wholeDrawOnRealTimers() {
+  // The window's own timers and clock wiring, with the shortest settings:
+  // every phase passes on its first tick.
+  Screen1 s([](EnvironmentData& e) {
+    e.SpinTime1 = 0;
+    e.SpinTime2 = 0;
+    e.WinFlashSeconds = 0;
+    e.HoldSeconds = 0;
+  });
+  SystemClock clock;
+  ProgramContext ctx(s.t.ctx.programFolder, s.t.prompter, clock, s.t.random);
+  ctx.hooks.screenSize = s.t.ctx.hooks.screenSize;
+  ctx.prob = s.t.ctx.prob;
+  auto player = std::make_unique<RecordingSoundPlayer>();
+  RecordingSoundPlayer* sound = player.get();
+  int draws = 0;
+  auto draw = [&] {
+    ++draws;
+    ctx.run.WinKind = 2;
+    ctx.run.DecoyKind1 = 4;
+    ctx.run.ReachState = 1;
+    ctx.run.DrawFlash = -1;
+  };
+  POMU_M1 screen(
+      ctx, DrawScreenServices{draw, std::move(player), std::make_unique<FakeCursorControl>()});
+  QVERIFY(screen.load());
+  screen.show();
+  QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(draws, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(screen.cycle().idle(), 5000);
+  QCOMPARE(screen.visibleKind(), 2);
+  QCOMPARE(sound->log.last(), QStringLiteral("play"));
+  QCOMPARE(sound->fileName(), QStringLiteral("s2.wav"));
+  for (QTimer* timer : screen.cycleTimers()) QVERIFY(!timer->isActive());
 }
 
 QTEST_MAIN(Screen1Test)
