@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -35,14 +34,24 @@ int RemoveLeftoverSaveFiles(const QString& path) {
   // name but before the rename leaves it behind; every such kill would add
   // one, so the next save of the same file clears them. The program runs one
   // copy at a time, so no other save of this file can be in progress.
-  const QRegularExpression leftover(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+  const QString prefix = target.fileName() + u'.';
+  const auto isLeftover = [&prefix](const QString& name) {
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+      const char16_t c = name[i].unicode();
+      if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+        return false;
+    }
+    return true;
+  };
   int removed = 0;
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-  for (const QFileInfo& entry : entries)
-    if (leftover.match(entry.fileName()).hasMatch() && QFile::remove(entry.absoluteFilePath()))
-      ++removed;
+  // Names first (cheap); file details only for the rare match.
+  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    if (!isLeftover(name)) continue;
+    const QFileInfo entry(dir.filePath(name));
+    if (!entry.isSymLink() && entry.isFile() && QFile::remove(entry.absoluteFilePath())) ++removed;
+  }
   return removed;
 }
 
