@@ -4,8 +4,7 @@
 #include "core/platform/single_copy_lock.h"
 #include "core/platform/system_check.h"
 #include "engine/data_files.h"
-
-#include <QFile>
+#include "engine/drawing_log.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void RunPendingSetup(ProgramContext& ctx) {
   ctx.env.SetupPending = 0;
   BuildDefaultEnvironment(ctx);
   BuildDefaultProbabilityData(ctx);
-  ClearDrawingLog(ctx);
+  DeleteLog(ctx);
 }
 
 void CheckScreenSize(ProgramContext& ctx) {
@@ -68,10 +67,4 @@ void CheckScreenSize(ProgramContext& ctx) {
   env.PictureRebuild = 0;
   // Saving stores the current screen size as the saved one.
   SaveEnvironment(ctx);
-}
-
-bool ClearDrawingLog(ProgramContext& ctx) {
-  if (!QFile::exists(ctx.run.LogPath) || QFile::remove(ctx.run.LogPath)) return true;
-  ctx.prompter.message(QStringLiteral("ﾛｸﾞのｸﾘｱができません！"), MessageIcon::Error);
-  return false;
 }

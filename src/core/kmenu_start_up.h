@@ -25,7 +25,3 @@ void RunPendingSetup(ProgramContext& ctx);
 // Rebuilds the drum pictures and stores the new size when the screen differs
 // from the size saved with the settings.
 void CheckScreenSize(ProgramContext& ctx);
-
-// Deletes the drawing log; a log that is not there is already clear. Says
-// "ﾛｸﾞのｸﾘｱができません！" when it cannot be deleted.
-bool ClearDrawingLog(ProgramContext& ctx);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kBuiltHelp = QStringLiteral(POMU_TEST_CHILD_DIR "/../bin/help");
+const QString kBuiltHelp = QStringLiteral(POMU_PROGRAM_DIR "/help");
 
 void CopyHelpInto(const QString& programFolder) {
   QDir(programFolder).mkpath("help");
