@@ -15,15 +15,22 @@ cp -r "$build/bin/." "$program_folder/"
 rm -f "$program_folder"/*.REC "$program_folder"/pomulog.dat "$program_folder"/pomurika.lock
 minimal="$build/bench/minimal_window"
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb_log=$(mktemp)
+# -noreset: the server would otherwise reset whenever its last client
+# leaves, and the next start would find no display.
+Xvfb "$display" -noreset -screen 0 1024x768x24 >"$xvfb_log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 cleanup() {
   kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$program_folder"
+  rm -rf "$program_folder" "$xvfb_log"
 }
 trap cleanup EXIT
-sleep 1
+for _ in $(seq 1 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb $display did not start:" >&2; cat "$xvfb_log" >&2; exit 1; }
 
 now_ns() { date +%s%N; }
 
@@ -46,8 +53,13 @@ for _ in $(seq 1 40); do
   xdotool key Return >/dev/null 2>&1 || true
   sleep 0.3
 done
-kill "$first"; wait "$first" 2>/dev/null || true
+kill "$first" 2>/dev/null || true
+wait "$first" 2>/dev/null || true
 rm -f "$program_folder/pomurika.lock"
+if [ ! -f "$program_folder/KANKYOU.REC" ] || [ ! -f "$program_folder/KAKURITU.REC" ]; then
+  echo "the first start did not leave the data files; nothing measured" >&2
+  exit 1
+fi
 
 # One start: milliseconds from launch to the window being shown.
 time_start() {
@@ -56,7 +68,7 @@ time_start() {
   start=$(now_ns)
   "$@" &
   pid=$!
-  end=$(wait_for_window "$title" "$pid")
+  end=$(wait_for_window "$title" "$pid") || exit 1
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo $(((end - start) / 1000000))
 }
@@ -67,8 +79,8 @@ program_times=()
 minimal_times=()
 for _ in $(seq 1 "$runs"); do
   # Interleaved, so that a busy moment of the machine touches both alike.
-  minimal_times+=("$(time_start 'minimal window' "$minimal")")
-  program_times+=("$(time_start 'ぽむりか４' "$program_folder/pomurika")")
+  minimal_times+=("$(time_start 'minimal window' "$minimal")") || exit 1
+  program_times+=("$(time_start 'ぽむりか４' "$program_folder/pomurika")") || exit 1
 done
 program_ms=$(printf '%s\n' "${program_times[@]}" | median)
 minimal_ms=$(printf '%s\n' "${minimal_times[@]}" | median)

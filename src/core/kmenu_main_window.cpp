@@ -21,8 +21,10 @@ namespace {
 const QString kProductTitle = QStringLiteral("ぽむりか４");
 const QSize kClientSize(731, 136);
 
+// The proportional Gothic, the face of the menus too: one Japanese font file
+// to open at start instead of two.
 QFont GothicFont(double points, bool bold) {
-  QFont font(QStringLiteral("ＭＳ ゴシック"));
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
