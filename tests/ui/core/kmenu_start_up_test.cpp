@@ -49,6 +49,45 @@ struct StartUp {
   }
 };
 
+// Answers like the scripted prompter, but each message box hands the
+// activation back to the main window when it closes, as a real one does.
+class ActivatingPrompter final : public Prompter {
+ public:
+  explicit ActivatingPrompter(ScriptedPrompter& inner) : inner_(inner) {}
+  QWidget* window = nullptr;
+
+  void message(const QString& text, MessageIcon icon, const QString& title) override {
+    inner_.message(text, icon, title);
+    if (!window) return;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    QCoreApplication::processEvents();
+  }
+  bool askYesNo(const QString& text, MessageIcon icon, const QString& title) override {
+    return inner_.askYesNo(text, icon, title);
+  }
+  std::optional<QString> askText(const QString& prompt, const QString& title,
+                                 const QString& answer) override {
+    return inner_.askText(prompt, title, answer);
+  }
+  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override {
+    return inner_.chooseOpenFile(title, filter);
+  }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter) override {
+    return inner_.chooseSaveFile(title, filter);
+  }
+  std::optional<quint32> chooseColour(quint32 initial) override {
+    return inner_.chooseColour(initial);
+  }
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override {
+    return inner_.chooseFont(initial);
+  }
+  void endProgram() override { inner_.endProgram(); }
+
+ private:
+  ScriptedPrompter& inner_;
+};
+
 }  // namespace
 
 class KmenuStartUpTest : public QObject {
@@ -65,6 +104,7 @@ class KmenuStartUpTest : public QObject {
   void unreadableStartUpPictureKeepsTheTitle();
   void activationRecreatesMissingFiles_data();
   void activationRecreatesMissingFiles();
+  void activationDuringTheCheckDoesNotCheckAgain();
 };
 
 void KmenuStartUpTest::aPlainStartSaysNothing() {
@@ -257,6 +297,25 @@ void KmenuStartUpTest::activationRecreatesMissingFiles() {
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
   QTest::qWait(50);
   QCOMPARE(s.program.prompter.texts(), messages);
+}
+
+void KmenuStartUpTest::activationDuringTheCheckDoesNotCheckAgain() {
+  StartUp s;
+  ActivatingPrompter prompter(s.program.prompter);
+  ProgramContext ctx(s.program.folder.path(), prompter, s.program.clock, s.program.random);
+  ctx.hooks = s.ctx.hooks;
+  std::unique_ptr<Kmenu> window = StartProgram(ctx, s.system, s.lock);
+  QVERIFY(window);
+  prompter.window = window.get();
+  QVERIFY(QFile::remove(s.program.path(kEnvironmentFileName)));
+  QVERIFY(QFile::remove(s.program.path(kProbabilityFileName)));
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(window.get(), &activate);
+  QTRY_COMPARE(s.program.prompter.texts().size(), 6);
+  QTest::qWait(50);
+  const QStringList expected = QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
+                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+  QCOMPARE(s.program.prompter.texts(), expected);
 }
 
 QTEST_MAIN(KmenuStartUpTest)
