@@ -39,9 +39,9 @@ class Kmenu final : public QMainWindow {
   // Centres the window on the primary screen.
   void centreOnScreen();
 
+  // An entry or separator by its control name; a menu by its control name.
   QAction* entry(const QString& name) const { return entries_.value(name); }
   QMenu* menu(const QString& name) const { return menus_.value(name); }
-  QAction* separator(const QString& name) const { return entries_.value(name); }
 
  protected:
   bool event(QEvent* event) override;

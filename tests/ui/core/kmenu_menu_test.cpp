@@ -109,8 +109,8 @@ void KmenuMenuTest::barHoldsEveryCaptionInOrder() {
   QCOMPARE(window.entry("S35")->text(), QStringLiteral("ｻｳﾝﾄﾞ(&D)"));
   QCOMPARE(window.entry("SS42")->text(), QStringLiteral("画像(&B)"));
   QCOMPARE(window.entry("H02")->text(), QStringLiteral("バージョン表示(&A)"));
-  QVERIFY(window.separator("S25")->isSeparator());
-  QVERIFY(window.separator("SP30")->isSeparator());
+  QVERIFY(window.entry("S25")->isSeparator());
+  QVERIFY(window.entry("SP30")->isSeparator());
   QCOMPARE(window.windowTitle(), QStringLiteral("ぽむりか４"));
 }
 
