@@ -8,6 +8,7 @@
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "core/qt_prompter.h"
+#include "screens/pomu_m1_text_reel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +56,8 @@ int RunProgram(int argc, char* argv[]) {
   // display-mode question and passed the password gate when an action runs.
   // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
   menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
+  // Screen 1 does not block the menu; it deletes itself when closed.
+  menu.setEntryAction(QStringLiteral("F08"), [&ctx] { POMU_M1::open(ctx); });
   // ---- End of the menu entries. ----
 
   menu.show();
