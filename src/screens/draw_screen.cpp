@@ -90,13 +90,13 @@ QTimer* DrawScreen::timerFor(CycleTimer timer) {
 
 void DrawScreen::setTimerRunning(CycleTimer timer, bool running) {
   QTimer* t = timerFor(timer);
-  if (!running) {
-    t->stop();
-  } else if (timer == CycleTimer::Hold) {
-    t->start(std::max(1, cycle_->holdRemainingMs()));
-  } else {
+  running_[static_cast<size_t>(timer)] = running;
+  if (timer == CycleTimer::Hold && running) t->setInterval(std::max(1, cycle_->holdRemainingMs()));
+  if (services_.timersSteppedByCaller) return;
+  if (running)
     t->start();
-  }
+  else
+    t->stop();
 }
 
 void DrawScreen::setCursorLook(CursorLook look) {

@@ -19,6 +19,9 @@ struct DrawScreenServices {
   std::function<void()> draw;
   std::unique_ptr<SoundPlayer> sound;
   std::unique_ptr<CursorControl> cursor;
+  // The cycle's timers are only marked as running, never started: a test
+  // fires them against its own clock and no real tick can slip in between.
+  bool timersSteppedByCaller = false;
 };
 
 // The window side of the cycle shared by the drawing screens: a borderless
@@ -45,6 +48,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
   CursorLook cursorLook() const { return cursorLook_; }
 
   // Every timer of the cycle, the hold pause last: tests step them.
+  bool timerRunning(int index) const { return running_[static_cast<size_t>(index)]; }
   std::array<QTimer*, 6> cycleTimers() {
     return {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3, &holdTimer_};
   }
@@ -92,6 +96,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
   bool cursorHidden_ = false;
   bool unloaded_ = false;
   int clipAttempts_ = 0;
+  std::array<bool, 6> running_{};
   CursorLook cursorLook_ = CursorLook::Crosshair;
   QCursor goCursor_;
   QCursor stopCursor_;

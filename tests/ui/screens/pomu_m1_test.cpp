@@ -44,15 +44,14 @@ struct Screen1 {
     SaveProbabilityData(t.ctx);
 
     auto player = std::make_unique<RecordingSoundPlayer>();
-    auto pointer = std::make_unique<FakeCursorControl>();
+    auto pointer = std::make_unique<FakeCursorControl>(cursor);
     sound = player.get();
-    cursor = pointer.get();
     auto draw = [this, realDraw] {
       if (!realDraw) return scriptedDraw();
       ++draws;
       Draw(t.ctx);
     };
-    DrawScreenServices services{draw, std::move(player), std::move(pointer)};
+    DrawScreenServices services{draw, std::move(player), std::move(pointer), true};
     screen = std::make_unique<POMU_M1>(t.ctx, std::move(services));
     screen->setStatusTableAction([this] { ++tablesShown; });
     driver = std::make_unique<TimerDriver>(*screen, t.clock);
@@ -84,7 +83,7 @@ struct Screen1 {
 
   TestProgram t;
   RecordingSoundPlayer* sound = nullptr;
-  FakeCursorControl* cursor = nullptr;
+  PointerRecord cursor;
   std::unique_ptr<POMU_M1> screen;
   std::unique_ptr<TimerDriver> driver;
   std::deque<DrawResult> results;
@@ -253,7 +252,7 @@ void Screen1Test::escapeWhenIdleAndDuringADraw() {
   QCOMPARE(s.state().Spinning, qint16(-1));
   s.key(Qt::Key_Escape);
   QVERIFY(!s.screen->isVisible());
-  for (QTimer* timer : s.screen->cycleTimers()) QVERIFY(!timer->isActive());
+  for (int i = 0; i < 6; ++i) QVERIFY(!s.screen->timerRunning(i));
   // The draw already made stays counted.
   QCOMPARE(ReadProbabilityFile(s.t.path(kProbabilityFileName), s.t.ctx.prob), true);
   QCOMPARE(s.t.ctx.prob.RemainingCount, 99);
@@ -400,7 +399,7 @@ void Screen1Test::escapeDuringWinFlashAndHoldEndsCleanly() {
   QPointer<POMU_M1> alive(s.screen.get());
   s.key(Qt::Key_Escape);
   QVERIFY(s.t.prompter.calls.isEmpty());  // no question once the result is final
-  for (QTimer* timer : s.screen->cycleTimers()) QVERIFY(!timer->isActive());
+  for (int i = 0; i < 6; ++i) QVERIFY(!s.screen->timerRunning(i));
   QVERIFY(s.sound->log.endsWith("close"));
   // The window goes once control is back in the event loop, with nothing of
   // it left on the stack.
@@ -470,17 +469,17 @@ void Screen1Test::cursorHiddenClippedAndRestored() {
     e.CursorClip = -1;
   });
   QVERIFY(s.screen->load());
-  QCOMPARE(s.cursor->hides, 1);
+  QCOMPARE(s.cursor.hides, 1);
   const QRect band = s.screen->cursorBand();
   QCOMPARE(band, QRect(43, 670, 939, 77));
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(s.screen.get(), &activate);
-  QCOMPARE(s.cursor->clip, band);
+  QCOMPARE(s.cursor.clip, band);
   s.screen->close();
-  QCOMPARE(s.cursor->shows, 1);
-  QCOMPARE(s.cursor->clip, QRect(0, 0, 100, 100));
+  QCOMPARE(s.cursor.shows, 1);
+  QCOMPARE(s.cursor.clip, QRect(0, 0, 100, 100));
   s.screen.reset();
-  QCOMPARE(s.cursor->shows, 1);  // closing and deleting show it once
+  QCOMPARE(s.cursor.shows, 1);  // closing and deleting show it once
 }
 
 void Screen1Test::cursorLooksThroughADraw() {
@@ -578,6 +577,7 @@ void Screen1Test::wholeDrawOnRealTimers() {
   auto player = std::make_unique<RecordingSoundPlayer>();
   RecordingSoundPlayer* sound = player.get();
   int draws = 0;
+  PointerRecord pointer;
   auto draw = [&] {
     ++draws;
     ctx.run.WinKind = 2;
@@ -585,8 +585,8 @@ void Screen1Test::wholeDrawOnRealTimers() {
     ctx.run.ReachState = 1;
     ctx.run.DrawFlash = -1;
   };
-  POMU_M1 screen(
-      ctx, DrawScreenServices{draw, std::move(player), std::make_unique<FakeCursorControl>()});
+  POMU_M1 screen(ctx, DrawScreenServices{draw, std::move(player),
+                                         std::make_unique<FakeCursorControl>(pointer)});
   QVERIFY(screen.load());
   screen.show();
   QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(5, 5));

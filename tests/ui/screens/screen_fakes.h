@@ -35,23 +35,31 @@ class RecordingSoundPlayer final : public SoundPlayer {
   bool open_ = false;
 };
 
-struct FakeCursorControl final : CursorControl {
-  void hide() override { ++hides; }
-  void show() override { ++shows; }
-  QRect clipRect() const override { return clip; }
-  bool clipTo(QWidget*, const QRect& band) override {
-    clip = band;
-    clips << band;
-    return true;
-  }
+// What the screen did to the pointer; it outlives the fake the screen owns.
+struct PointerRecord {
   int hides = 0;
   int shows = 0;
   QRect clip{0, 0, 100, 100};  // the confinement in force before the screen
-  QList<QRect> clips;
 };
 
-// Fires a screen's timers in the order a real event loop would, moving the
-// fake clock to each tick, so a test runs seconds of a draw at once.
+class FakeCursorControl final : public CursorControl {
+ public:
+  explicit FakeCursorControl(PointerRecord& record) : record_(record) {}
+  void hide() override { ++record_.hides; }
+  void show() override { ++record_.shows; }
+  QRect clipRect() const override { return record_.clip; }
+  bool clipTo(QWidget*, const QRect& band) override {
+    record_.clip = band;
+    return true;
+  }
+
+ private:
+  PointerRecord& record_;
+};
+
+// Fires a screen's timers (opened with timersSteppedByCaller) in the order a
+// real event loop would, moving the fake clock to each tick, so a test runs
+// seconds of a draw at once.
 class TimerDriver {
  public:
   TimerDriver(DrawScreen& screen, FakeClock& clock) : screen_(screen), clock_(clock) {}
@@ -71,7 +79,7 @@ class TimerDriver {
       QMetaObject::invokeMethod(timer, "timeout");
       if (timer->isSingleShot()) due_.erase(next);
       if (afterTick) afterTick(next);
-      if (!timer->isActive()) due_.erase(next);
+      if (!screen_.timerRunning(next)) due_.erase(next);
     }
     clock_.advanceMilliseconds(end - clock_.millis);
   }
@@ -86,9 +94,9 @@ class TimerDriver {
   void noticeStarts() {
     auto timers = screen_.cycleTimers();
     for (int i = 0; i < 6; ++i) {
-      if (timers[i]->isActive() && !due_.count(i))
+      if (screen_.timerRunning(i) && !due_.count(i))
         due_[i] = clock_.millis + static_cast<quint32>(std::max(1, timers[i]->interval()));
-      if (!timers[i]->isActive()) due_.erase(i);
+      if (!screen_.timerRunning(i)) due_.erase(i);
     }
   }
 
