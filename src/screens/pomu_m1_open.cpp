@@ -3,11 +3,23 @@
 #include "engine/draw.h"
 #include "screens/pomu_m1_text_reel.h"
 
+#include <QPointer>
+
 POMU_M1::POMU_M1(ProgramContext& ctx, QWidget* parent)
     : POMU_M1(ctx, DrawScreenServices{[&ctx] { Draw(ctx); }, nullptr, nullptr}, parent) {}
 
 POMU_M1* POMU_M1::open(ProgramContext& ctx, std::function<void()> statusTable) {
+  // The screen does not block the menu, so the menu can be reached again while
+  // it is open; a second screen would run draws on the same results, so the
+  // open one comes to the front instead.
+  static QPointer<POMU_M1> current;
+  if (current) {
+    current->raise();
+    current->activateWindow();
+    return current;
+  }
   auto* screen = new POMU_M1(ctx);
+  current = screen;
   screen->setAttribute(Qt::WA_DeleteOnClose);
   screen->setStatusTableAction(std::move(statusTable));
   if (!screen->load()) {
