@@ -1,5 +1,6 @@
 #include "dialogs/common/dialog_style.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -35,12 +36,10 @@ void Place(QWidget* control, int x, int y, int width, int height) {
   control->setGeometry(x, y, width, height);
 }
 
-QLineEdit* MakeCaptionBox(const QString& text, QWidget* parent) {
-  auto* box = new QLineEdit(text, parent);
-  box->setReadOnly(true);
+QLabel* MakeCaptionBox(const QString& text, QWidget* parent) {
+  auto* box = new QLabel(text, parent);
+  box->setFrameStyle(QFrame::Panel | QFrame::Raised);
   box->setAlignment(Qt::AlignCenter);
-  box->setContextMenuPolicy(Qt::NoContextMenu);
-  box->setCursor(Qt::ArrowCursor);
   PaintBox(box, kCaptionBoxColour);
   return box;
 }

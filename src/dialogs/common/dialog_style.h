@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -29,6 +30,6 @@ void Place(QWidget* control, int x, int y, int width, int height);
 
 // The grey box that names a row or a column. It never keeps the focus: the
 // dialog passes it on (SettingsDialog::passFocusOn).
-QLineEdit* MakeCaptionBox(const QString& text, QWidget* parent);
+QLabel* MakeCaptionBox(const QString& text, QWidget* parent);
 // A push button with the button font.
 QAbstractButton* MakeButton(const QString& text, QWidget* parent);

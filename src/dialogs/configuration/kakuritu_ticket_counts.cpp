@@ -126,7 +126,7 @@ void KAKURITU::buildControls() {
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 424, 332, 89, 33);
 
-  for (QLineEdit* box : TB1)
+  for (QLabel* box : TB1)
     if (box) passFocusOn(box, CmdUpdate);
 }
 

@@ -11,7 +11,6 @@ class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 // "共通設定 (本数設定)": how many tickets of each kind go into the lottery, how
@@ -30,7 +29,7 @@ class KAKURITU : public SettingsDialog {
   }
 
   // The controls, under the names the operators' manuals use.
-  std::array<QLineEdit*, 22> TB1{};  // 0, 1 totals; 2-5 column heads; 10-21 rows
+  std::array<QLabel*, 22> TB1{};  // 0, 1 totals; 2-5 column heads; 10-21 rows
   NumberBox* TOTAL = nullptr;
   NumberBox* ZANZAN = nullptr;
   std::array<NumberBox*, 12> TX1{};  // tickets set

@@ -92,7 +92,7 @@ void KSET01::buildControls() {
   Place(CmdUpdate, 492, 284, 89, 33);
 
   passFocusOn(DT, CmdUpdate);
-  for (QLineEdit* label : DTB) passFocusOn(label, CmdUpdate);
+  for (QLabel* label : DTB) passFocusOn(label, CmdUpdate);
 }
 
 void KSET01::buildRow(int row) {

@@ -28,9 +28,9 @@ class KSET01 : public SettingsDialog {
   static int BoxCountFor(int kindCount);
 
   // The controls, under the names the operators' manuals use.
-  QLineEdit* DT = nullptr;
+  QLabel* DT = nullptr;
   NumberBox* TX1 = nullptr;
-  std::array<QLineEdit*, 12> DTB{};
+  std::array<QLabel*, 12> DTB{};
   std::array<QLineEdit*, 12> TONM{};
   std::array<QComboBox*, 12> CB1{};
   std::array<QCheckBox*, 12> CK1{};
