@@ -130,6 +130,22 @@ bool SettingsDialog::handleKey(QWidget* control, QKeyEvent* key) {
   return false;
 }
 
+void SettingsDialog::enterControl(QWidget* control) {
+  // A box is left when another control of this dialog gets the focus, not
+  // when a message box or a drop-down list comes up over it; coming back from
+  // those is no new entry either, so a remembered text stays what it was.
+  if (control == current_ || closing_ || control->window() != this) return;
+  QPointer<QWidget> left = current_;
+  current_ = control;
+  if (left) {
+    const auto found = handlers_.constFind(left);
+    if (found != handlers_.cend() && found->leave) found->leave();
+  }
+  if (current_ != control) return;  // the leave check sent the focus elsewhere
+  const auto found = handlers_.constFind(control);
+  if (found != handlers_.cend() && found->focusIn) found->focusIn();
+}
+
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
   QWidget* control = controlOf(watched);
   if (!control) return QDialog::eventFilter(watched, event);
@@ -137,21 +153,9 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (handleKey(control, static_cast<QKeyEvent*>(event))) return true;
       break;
-    case QEvent::FocusIn: {
-      const auto found = handlers_.constFind(control);
-      if (found != handlers_.cend() && found->focusIn && watched == control) found->focusIn();
+    case QEvent::FocusIn:
+      if (watched == control) enterControl(control);
       break;
-    }
-    case QEvent::FocusOut: {
-      const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      const bool toAnotherWindow =
-          reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-      const auto found = handlers_.constFind(control);
-      if (!closing_ && !toAnotherWindow && watched == control && found != handlers_.cend() &&
-          found->leave)
-        found->leave();
-      break;
-    }
     default: break;
   }
   return QDialog::eventFilter(watched, event);

@@ -27,8 +27,8 @@ class SettingsDialog : public QDialog {
   void previewKeys();
 
   void onFocusIn(QWidget* control, std::function<void()> handler);
-  // Runs when the focus moves from the control to another control of this
-  // dialog; not when another window (a message box, a drop-down list) comes up.
+  // Runs when another control of this dialog gets the focus; not when another
+  // window (a message box, a drop-down list) comes up, nor when the dialog closes.
   void onLeave(QWidget* control, std::function<void()> handler);
   void onEnter(QWidget* control, FocusTarget target);
   void onUpDown(QWidget* control, FocusTarget up, FocusTarget down);
@@ -59,7 +59,9 @@ class SettingsDialog : public QDialog {
   Handlers& handlersOf(QWidget* control);
   QWidget* controlOf(QObject* watched) const;
   bool handleKey(QWidget* control, QKeyEvent* key);
+  void enterControl(QWidget* control);
 
   QHash<QWidget*, Handlers> handlers_;
+  QPointer<QWidget> current_;  // the control the focus last entered
   bool closing_ = false;
 };

@@ -167,6 +167,13 @@ void PrizeKindsTest::classNotInTheListIsRefused() {
   dialog.CB1[1]->lineEdit()->selectAll();
   TypeKeys(dialog.CB1[1], QStringLiteral("中当"));
   QCOMPARE(dialog.CB1[1]->currentText(), QStringLiteral("中当"));
+  // Opening and closing the list is no new entry into the box.
+  dialog.CB1[1]->showPopup();
+  QTest::qWait(50);
+  dialog.CB1[1]->hidePopup();
+  QTRY_COMPARE(QApplication::focusWidget(), dialog.CB1[1]);
+  QVERIFY(program->prompter.calls.isEmpty());
+  QCOMPARE(dialog.CB1[1]->currentText(), QStringLiteral("中当"));
   MoveTo(dialog.TONM[2]);
   QCOMPARE(Said(program->prompter),
            QStringList{Say(QStringLiteral("リストから選択してください！"), MessageIcon::Warning)});
