@@ -236,6 +236,9 @@ void KAKURITU::RecalculateRows() {
 }
 
 void KAKURITU::StoreRows() {
+  // A drawn count refused on the way to the button was emptied without a
+  // recalculation; the totals and shares must agree with the counts saved.
+  RecalculateRows();
   ProbabilityData& p = ctx_.prob;
   for (int row = 0; row < kRows; ++row) readRow(row);
   p.TotalCount = CountValue(TOTAL->text());

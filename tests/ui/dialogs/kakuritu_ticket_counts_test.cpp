@@ -64,6 +64,7 @@ class TicketCountsTest : public QObject {
   void clearKeepsSetCountsOnly();
   void newThenCloseBoxLeavesTheFileUnchanged();
   void registerSavesOnYesOnly();
+  void refusedDrawnCountDoesNotLeaveStaleTotals();
   void keysMoveBetweenCountBoxes();
   void bandButtonSavesAndStaysOpen();
   void unusedRowsAreDisabled();
@@ -285,6 +286,27 @@ void TicketCountsTest::registerSavesOnYesOnly() {
   QCOMPARE(saved.NaturalProb[5], 0.42f);
 }
 
+void TicketCountsTest::refusedDrawnCountDoesNotLeaveStaleTotals() {
+  auto program = ProgramWith({3, 3, 10});
+  KAKURITU dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  QTest::mouseClick(dialog.Check2, Qt::LeftButton);
+  TypeInto(dialog.TX2[0], QStringLiteral("1"));
+  MoveTo(dialog.TX1[1]);
+  QCOMPARE(dialog.ZANZAN->text(), QStringLiteral("15"));
+  // Straight from the refused box to the button.
+  dialog.TX2[0]->selectAll();
+  TypeInto(dialog.TX2[0], QStringLiteral("5"));
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUpdate, Qt::LeftButton);
+  QCOMPARE(program->prompter.texts(), QStringList({QStringLiteral("設定数より多い！"), kRegister,
+                                                   QStringLiteral("登録しました！")}));
+  const ProbabilityData saved = SavedStock(*program);
+  QCOMPARE(saved.DrawnCount[0], 0);
+  QCOMPARE(saved.RemainingCount, 16);
+  QCOMPARE(saved.NaturalProb[0], 0.1875f);
+}
+
 void TicketCountsTest::keysMoveBetweenCountBoxes() {
   auto program = ProgramWith({1, 3, 5, 10, 10, 50});
   KAKURITU dialog(program->ctx);
@@ -318,6 +340,8 @@ void TicketCountsTest::keysMoveBetweenCountBoxes() {
   dialog.TB1[12]->setFocus(Qt::TabFocusReason);
   QCOMPARE(QApplication::focusWidget(), dialog.CmdUpdate);
   QCOMPARE(dialog.TOTAL->text(), QStringLiteral("150"));
+  press(Qt::Key_Escape);  // closes nothing unasked
+  QVERIFY(dialog.isVisible());
   QVERIFY(program->prompter.calls.isEmpty());
 
   // From the button, Enter presses it.
