@@ -72,6 +72,8 @@ void SettingsDialog::moveFocus(QWidget* target) {
 
 void SettingsDialog::showEvent(QShowEvent* event) {
   closing_ = false;
+  // The form's name finds its help page (F1).
+  if (objectName().isEmpty()) setObjectName(QString::fromLatin1(metaObject()->className()));
   const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
   const QRect area = owner      ? owner->frameGeometry()
                      : screen() ? screen()->availableGeometry()

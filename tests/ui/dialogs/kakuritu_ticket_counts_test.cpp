@@ -75,6 +75,7 @@ void TicketCountsTest::countsTypedRowByRowGiveTotalAndProbabilities() {
   KAKURITU dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   QCOMPARE(dialog.TOTAL->text(), QStringLiteral("54"));
+  QCOMPARE(dialog.objectName(), QStringLiteral("KAKURITU"));  // its help page
 
   dialog.TX1[0]->setFocus(Qt::TabFocusReason);
   for (const char* count : {"1", "3", "5", "10", "10", "50"}) {
