@@ -6,7 +6,7 @@ POMU_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   libx11-dev libxfixes-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-alsa
   fluid-soundfont-gm
 )
 POMU_TEST_PACKAGES=(

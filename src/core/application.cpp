@@ -1,14 +1,19 @@
 #include "core/application.h"
 
+#include "core/help/program_help.h"
 #include "core/japanese_fonts.h"
+#include "core/kmenu_main_window.h"
+#include "core/kmenu_start_up.h"
+#include "core/platform/single_copy_lock.h"
+#include "core/platform/system_check.h"
+#include "core/program_icon.h"
 #include "core/qt_prompter.h"
-#include "engine/data_files.h"
+#include "dialogs/configuration/kakuritu_ticket_counts.h"
+#include "dialogs/configuration/kset01_prize_kinds.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QScreen>
 
 namespace {
@@ -29,25 +34,33 @@ int RunProgram(int argc, char* argv[]) {
   // The program folder holds the data files; it is also the working folder.
   const QString folder = QCoreApplication::applicationDirPath();
   QDir::setCurrent(folder);
+  QApplication::setWindowIcon(ProgramIcon(folder));
 
   QtPrompter prompter;
   SystemClock clock;
   SeededRandomSource random;
   ProgramContext ctx(folder, prompter, clock, random);
   ctx.hooks.screenSize = PrimaryScreenSize;
-  const QSize screen = ctx.screenSize();
-  ctx.env.ScreenWidth = ctx.env.StartScreenWidth = screen.width();
-  ctx.env.ScreenHeight = ctx.env.StartScreenHeight = screen.height();
-  LoadEnvironment(ctx);
-  LoadProbabilityData(ctx);
 
-  // Placeholder until the main menu window exists.
-  QMainWindow window;
-  window.setWindowTitle(ProgramTitle());
-  auto* label = new QLabel(QStringLiteral("電子くじ引きソフト　ぽむりか４"), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(731, 136);
-  window.show();
+  // Held until the program ends: it is what keeps a second copy out.
+  ProgramFolderLock lock(folder);
+  const HostSystemQuery system;
+  ProgramHelp help(ctx);
+  help.installF1Key();
+
+  std::unique_ptr<Kmenu> window = StartProgram(ctx, system, lock);
+  if (!window) return 0;
+  Kmenu& menu = *window;
+
+  // ---- Menu entries: one line per entry; an entry left out stays disabled. ----
+  // Kmenu has already set ScreenNo, StatusFromMenu, SimulationOn, asked the
+  // display-mode question and passed the password gate when an action runs.
+  // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
+  menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
+  menu.setEntryAction(QStringLiteral("S05"), [&] { KSET01(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("S10"), [&] { KAKURITU(ctx, &menu).exec(); });
+  // ---- End of the menu entries. ----
+
+  menu.show();
   return app.exec();
 }

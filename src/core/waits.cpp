@@ -47,8 +47,9 @@ bool Waiter::WaitSeconds(int s, const std::function<bool()>& stop) {
     if (elapsed >= limit) return true;
     // Sleep until the rounded clock reaches start + limit.
     double target = start + limit - 0.5;
-    double left = target - now;
-    while (left < 0) left += kDay;
+    // The target may lie on the other side of midnight from now, either way.
+    double left = std::fmod(target - now, kDay);
+    if (left < 0) left += kDay;
     const int ms = static_cast<int>(std::ceil(left * 1000.0)) + 1;
     if (!SleepProcessingEvents(std::clamp(ms, 1, 1000))) return false;
   }

@@ -5,33 +5,122 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
-bool IsValueEnd(QChar c) { return c == u',' || c == u'\r' || c == u'\n'; }
+bool IsValueEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView TrimBlanks(QByteArrayView text) {
+  while (!text.isEmpty() && IsBlank(text.front())) text = text.sliced(1);
+  while (!text.isEmpty() && IsBlank(text.back())) text.chop(1);
+  return text;
+}
+
+QString Shown(QByteArrayView text) { return DecodeCp932(text.toByteArray()); }
 
 // Rounds half to even, as the integer conversion of the original files did.
 qint64 RoundHalfEven(double value) { return static_cast<qint64>(std::nearbyint(value)); }
 
+// Parses a single-precision number in any decimal or exponent notation.
+bool ParseSingleBytes(QByteArrayView text, float& value) {
+  text = TrimBlanks(text);
+  if (!text.isEmpty() && text.front() == '+') text = text.sliced(1);
+  if (text.isEmpty()) return false;
+  for (char c : text) {
+    // from_chars also knows "inf" and "nan"; the files never hold them.
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
+          c == 'e' || c == 'E'))
+      return false;
+  }
+  float v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// Appends the stored form of a single: see FormatSingle.
+void AppendSingle(QByteArray& out, float value) {
+  if (!std::isfinite(value) || value == 0.0f) {
+    out += '0';
+    return;
+  }
+  // The shortest scientific form that reads back to the same float: without a
+  // precision, to_chars gives exactly that in one pass.
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const bool negative = scientific.front() == '-';
+  const std::size_t ePos = scientific.find('e');
+  char digits[32];
+  int count = 0;
+  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
+    if (scientific[i] != '.') digits[count++] = scientific[i];
+  int exponent = 0;
+  const char* expBegin = scientific.data() + ePos + 1;
+  if (*expBegin == '+') ++expBegin;
+  std::from_chars(expBegin, scientific.data() + scientific.size(), exponent);
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const std::string_view d(digits, static_cast<std::size_t>(count));
+
+  if (negative) out += '-';
+  if (exponent < -9 || exponent > 9) {
+    out += d.front();
+    if (count > 1) {
+      out += '.';
+      out.append(d.data() + 1, count - 1);
+    }
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) out += '0';
+    out += QByteArray::number(magnitude);
+  } else if (exponent < 0) {
+    out += '.';
+    out.append(-exponent - 1, '0');
+    out.append(d.data(), count);
+  } else {
+    const int whole = exponent + 1;
+    if (count <= whole) {
+      out.append(d.data(), count);
+      out.append(whole - count, '0');
+    } else {
+      out.append(d.data(), whole);
+      out += '.';
+      out.append(d.data() + whole, count - whole);
+    }
+  }
+}
+
 }  // namespace
 
 QString DecodeCp932(const QByteArray& bytes) {
+  // ASCII is the same in CP932: most values need no converter at all.
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return QString::fromLatin1(bytes);
   QStringDecoder decoder("Shift_JIS");
   if (!decoder.isValid()) return QString::fromLatin1(bytes);
   return decoder.decode(bytes);
 }
 
 QByteArray EncodeCp932(const QString& text) {
+  bool ascii = true;
+  for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) return text.toLatin1();
   QStringEncoder encoder("Shift_JIS");
   if (!encoder.isValid()) return text.toLatin1();
   return encoder.encode(text);
 }
 
-RecordReader::RecordReader(const QByteArray& fileBytes) : text_(DecodeCp932(fileBytes)) {}
+RecordReader::RecordReader(const QByteArray& fileBytes) : bytes_(fileBytes) {}
 
 bool RecordReader::fail(const QString& problem) {
   if (!failed_) {
@@ -42,32 +131,39 @@ bool RecordReader::fail(const QString& problem) {
   return false;
 }
 
+// A failure found after the value was taken: it counts against that value.
+bool RecordReader::failAt(const QString& problem) {
+  --valuesRead_;
+  return fail(problem);
+}
+
 bool RecordReader::nextToken(Token& token) {
   if (failed_) return false;
-  const qsizetype size = text_.size();
-  while (pos_ < size && IsBlank(text_[pos_])) ++pos_;
+  const qsizetype size = bytes_.size();
+  const char* data = bytes_.constData();
+  while (pos_ < size && IsBlank(data[pos_])) ++pos_;
   if (pos_ >= size) return fail(QStringLiteral("the file ends before this value"));
 
-  const QChar first = text_[pos_];
-  if (first == u'"' || first == u'#') {
-    const qsizetype close = text_.indexOf(first, pos_ + 1);
-    if (close < 0) return fail(QStringLiteral("no closing %1").arg(first));
-    token.kind = first == u'"' ? TokenKind::Quoted : TokenKind::Hashed;
-    token.text = text_.mid(pos_ + 1, close - pos_ - 1);
+  const char first = data[pos_];
+  if (first == '"' || first == '#') {
+    const qsizetype close = bytes_.indexOf(first, pos_ + 1);
+    if (close < 0) return fail(QStringLiteral("no closing %1").arg(QLatin1Char(first)));
+    token.kind = first == '"' ? TokenKind::Quoted : TokenKind::Hashed;
+    token.text = QByteArrayView(data + pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
-    while (pos_ < size && IsBlank(text_[pos_])) ++pos_;
-    if (pos_ < size && !IsValueEnd(text_[pos_]))
+    while (pos_ < size && IsBlank(data[pos_])) ++pos_;
+    if (pos_ < size && !IsValueEnd(data[pos_]))
       return fail(QStringLiteral("unexpected text after the value"));
   } else {
     qsizetype end = pos_;
-    while (end < size && !IsValueEnd(text_[end])) ++end;
+    while (end < size && !IsValueEnd(data[end])) ++end;
     token.kind = TokenKind::Bare;
-    token.text = text_.mid(pos_, end - pos_).trimmed();
+    token.text = TrimBlanks(QByteArrayView(data + pos_, end - pos_));
     pos_ = end;
   }
   // Consume the separator: a comma, CR LF, a lone CR or a lone LF.
   if (pos_ < size) {
-    if (text_[pos_] == u'\r' && pos_ + 1 < size && text_[pos_ + 1] == u'\n')
+    if (data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n')
       pos_ += 2;
     else
       ++pos_;
@@ -81,20 +177,19 @@ bool RecordReader::readInteger(qint64 low, qint64 high, qint64& value) {
   if (!nextToken(token)) return false;
   if (token.kind == TokenKind::Hashed) {
     // An integer field may hold a flag written by a boolean-typed writer.
-    if (token.text.compare(u"TRUE", Qt::CaseInsensitive) == 0) {
+    if (token.text.compare("TRUE", Qt::CaseInsensitive) == 0) {
       value = -1;
-    } else if (token.text.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
+    } else if (token.text.compare("FALSE", Qt::CaseInsensitive) == 0) {
       value = 0;
     } else {
-      --valuesRead_;
-      return fail(QStringLiteral("not a number: #%1#").arg(token.text));
+      return failAt(QStringLiteral("not a number: #%1#").arg(Shown(token.text)));
     }
   } else {
-    const std::string ascii = token.text.toStdString();
+    QByteArrayView text = token.text;
+    if (!text.isEmpty() && text.front() == '+') text = text.sliced(1);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     qint64 whole = 0;
-    const char* begin = ascii.data();
-    const char* end = begin + ascii.size();
-    if (begin != end && *begin == '+') ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, whole);
     if (token.kind == TokenKind::Bare && ec == std::errc() && ptr == end && begin != end) {
       value = whole;
@@ -102,17 +197,12 @@ bool RecordReader::readInteger(qint64 low, qint64 high, qint64& value) {
       double real = 0;
       auto [rptr, rec] = std::from_chars(begin, end, real);
       if (token.kind != TokenKind::Bare || rec != std::errc() || rptr != end || begin == end ||
-          !std::isfinite(real) || std::fabs(real) > 9.2e18) {
-        --valuesRead_;
-        return fail(QStringLiteral("not a number: %1").arg(token.text));
-      }
+          !std::isfinite(real) || std::fabs(real) > 9.2e18)
+        return failAt(QStringLiteral("not a number: %1").arg(Shown(token.text)));
       value = RoundHalfEven(real);
     }
   }
-  if (value < low || value > high) {
-    --valuesRead_;
-    return fail(QStringLiteral("out of range: %1").arg(value));
-  }
+  if (value < low || value > high) return failAt(QStringLiteral("out of range: %1").arg(value));
   return true;
 }
 
@@ -143,11 +233,9 @@ bool RecordReader::readFlag(qint16& value) {
 bool RecordReader::readText(QString& value) {
   Token token;
   if (!nextToken(token)) return false;
-  if (token.kind == TokenKind::Hashed) {
-    --valuesRead_;
-    return fail(QStringLiteral("a text was expected: #%1#").arg(token.text));
-  }
-  value = token.text;
+  if (token.kind == TokenKind::Hashed)
+    return failAt(QStringLiteral("a text was expected: #%1#").arg(Shown(token.text)));
+  value = Shown(token.text);
   return true;
 }
 
@@ -155,10 +243,8 @@ bool RecordReader::readSingle(float& value) {
   Token token;
   if (!nextToken(token)) return false;
   float v = 0;
-  if (token.kind != TokenKind::Bare || !ParseSingle(token.text, v)) {
-    --valuesRead_;
-    return fail(QStringLiteral("not a single-precision number: %1").arg(token.text));
-  }
+  if (token.kind != TokenKind::Bare || !ParseSingleBytes(token.text, v))
+    return failAt(QStringLiteral("not a single-precision number: %1").arg(Shown(token.text)));
   value = v;
   return true;
 }
@@ -166,83 +252,36 @@ bool RecordReader::readSingle(float& value) {
 bool RecordReader::readTime(QTime& value) {
   Token token;
   if (!nextToken(token)) return false;
-  const QStringList parts = token.text.split(u':');
-  bool good = token.kind == TokenKind::Hashed && parts.size() == 3;
   int hms[3] = {0, 0, 0};
-  for (int i = 0; good && i < 3; ++i) {
-    const QString& part = parts[i];
-    good = !part.isEmpty() && part.size() <= 2;
-    for (QChar c : part) good = good && c.isDigit() && c.unicode() < 128;
-    if (good) hms[i] = part.toInt();
+  int field = 0;
+  int digits = 0;
+  bool good = token.kind == TokenKind::Hashed;
+  for (char c : token.text) {
+    if (!good) break;
+    if (c == ':') {
+      good = digits > 0 && ++field < 3;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 2) {
+      hms[field] = hms[field] * 10 + (c - '0');
+      ++digits;
+    } else {
+      good = false;
+    }
   }
-  good = good && hms[0] < 24 && hms[1] < 60 && hms[2] < 60;
-  if (!good) {
-    --valuesRead_;
-    return fail(QStringLiteral("not a time of day: %1").arg(token.text));
-  }
+  good = good && field == 2 && digits > 0 && hms[0] < 24 && hms[1] < 60 && hms[2] < 60;
+  if (!good) return failAt(QStringLiteral("not a time of day: %1").arg(Shown(token.text)));
   value = QTime(hms[0], hms[1], hms[2]);
   return true;
 }
 
 bool ParseSingle(const QString& text, float& value) {
-  const std::string ascii = text.trimmed().toStdString();
-  const char* begin = ascii.data();
-  const char* end = begin + ascii.size();
-  if (begin != end && *begin == '+') ++begin;
-  if (begin == end) return false;
-  for (const char* p = begin; p != end; ++p) {
-    // from_chars also knows "inf" and "nan"; the files never hold them.
-    if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' || *p == '+' ||
-          *p == 'e' || *p == 'E'))
-      return false;
-  }
-  float v = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, v);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+  return ParseSingleBytes(text.toLatin1(), value);
 }
 
 QString FormatSingle(float value) {
-  if (!std::isfinite(value) || value == 0.0f) return QStringLiteral("0");
-  // The shortest scientific form that reads back to the same float.
-  char buffer[64];
-  std::to_chars_result result{};
-  for (int precision = 0; precision <= 9; ++precision) {
-    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                           precision);
-    float back = 0;
-    std::from_chars(buffer, result.ptr, back);
-    if (back == value) break;
-  }
-  const std::string scientific(buffer, result.ptr);
-  const bool negative = scientific.front() == '-';
-  const auto ePos = scientific.find('e');
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
-    if (scientific[i] != '.') digits += scientific[i];
-  const int exponent = std::stoi(scientific.substr(ePos + 1));
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  if (exponent < -9 || exponent > 9) {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += exponent < 0 ? "E-" : "E+";
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) out += "0";
-    out += std::to_string(magnitude);
-  } else if (exponent < 0) {
-    out += "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      out += digits + std::string(whole - digits.size(), '0');
-    } else {
-      out += digits.substr(0, whole) + "." + digits.substr(whole);
-    }
-  }
-  return QString::fromStdString(out);
+  QByteArray out;
+  AppendSingle(out, value);
+  return QString::fromLatin1(out);
 }
 
 bool IsStorableText(const QString& text) {
@@ -258,22 +297,36 @@ QString StorableText(const QString& text) {
   return out;
 }
 
-void RecordWriter::line(const QString& value) {
-  text_ += value;
-  text_ += QStringLiteral("\r\n");
+void RecordWriter::endLine() {
+  bytes_.append("\r\n", 2);
   ++valuesWritten_;
 }
 
-void RecordWriter::writeInt16(qint16 value) { line(QString::number(value)); }
-void RecordWriter::writeInt32(qint32 value) { line(QString::number(value)); }
-void RecordWriter::writeFlag(qint16 value) {
-  line(value != 0 ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#"));
+void RecordWriter::writeInt16(qint16 value) { writeInt32(value); }
+void RecordWriter::writeInt32(qint32 value) {
+  char buffer[16];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  bytes_.append(buffer, result.ptr - buffer);
+  endLine();
 }
-void RecordWriter::writeText(const QString& value) { line(u'"' + StorableText(value) + u'"'); }
-void RecordWriter::writeSingle(float value) { line(FormatSingle(value)); }
+void RecordWriter::writeFlag(qint16 value) {
+  bytes_ += value != 0 ? "#TRUE#" : "#FALSE#";
+  endLine();
+}
+void RecordWriter::writeText(const QString& value) {
+  bytes_ += '"';
+  bytes_ += EncodeCp932(StorableText(value));
+  bytes_ += '"';
+  endLine();
+}
+void RecordWriter::writeSingle(float value) {
+  AppendSingle(bytes_, value);
+  endLine();
+}
 void RecordWriter::writeTime(const QTime& value) {
   const QTime t = value.isValid() ? value : QTime(0, 0, 0);
-  line(u'#' + t.toString(QStringLiteral("HH:mm:ss")) + u'#');
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "#%02d:%02d:%02d#", t.hour(), t.minute(), t.second());
+  bytes_ += buffer;
+  endLine();
 }
-
-QByteArray RecordWriter::bytes() const { return EncodeCp932(text_); }

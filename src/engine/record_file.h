@@ -11,10 +11,13 @@
 //   times     #hh:mm:ss#                #13:30:00#
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTime>
 
 #include <QtGlobal>
+
+#include <optional>
 
 // Where and why a read stopped. valueNumber is the 1-based number of the value
 // (the line number in a well-formed file) that could not be read.
@@ -42,16 +45,20 @@ class RecordReader {
   int valuesRead() const { return valuesRead_; }
 
  private:
+  // Values are split on the CP932 bytes themselves: the separators (comma,
+  // CR, LF, quote, number sign, space) are below 0x40 and so never occur as
+  // the second byte of a double-byte character. Only texts are decoded.
   enum class TokenKind { Bare, Quoted, Hashed };
   struct Token {
     TokenKind kind = TokenKind::Bare;
-    QString text;
+    QByteArrayView text;
   };
   bool nextToken(Token& token);
   bool readInteger(qint64 low, qint64 high, qint64& value);
   bool fail(const QString& problem);
+  bool failAt(const QString& problem);
 
-  QString text_;
+  QByteArray bytes_;
   qsizetype pos_ = 0;
   int valuesRead_ = 0;
   bool failed_ = false;
@@ -60,6 +67,8 @@ class RecordReader {
 
 class RecordWriter {
  public:
+  // Both files stay within a few kilobytes: one allocation serves a whole record.
+  RecordWriter() { bytes_.reserve(8192); }
   void writeInt16(qint16 value);
   void writeInt32(qint32 value);
   void writeFlag(qint16 value);
@@ -71,11 +80,11 @@ class RecordWriter {
 
   int valuesWritten() const { return valuesWritten_; }
   // The file contents, encoded in CP932.
-  QByteArray bytes() const;
+  QByteArray bytes() const { return bytes_; }
 
  private:
-  void line(const QString& value);
-  QString text_;
+  void endLine();
+  QByteArray bytes_;
   int valuesWritten_ = 0;
 };
 

@@ -1,0 +1,70 @@
+#include "core/kmenu_start_up.h"
+
+#include "core/kmenu_main_window.h"
+#include "core/platform/single_copy_lock.h"
+#include "core/platform/system_check.h"
+#include "engine/data_files.h"
+#include "engine/drawing_log.h"
+
+namespace {
+
+void ReadScreenSize(ProgramContext& ctx) {
+  const QSize screen = ctx.screenSize();
+  ctx.env.ScreenWidth = ctx.env.StartScreenWidth = screen.width();
+  ctx.env.ScreenHeight = ctx.env.StartScreenHeight = screen.height();
+}
+
+}  // namespace
+
+std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& system,
+                                    SingleCopyLock& lock) {
+  ReadScreenSize(ctx);
+  LoadEnvironment(ctx);
+  if (CheckOperatingSystem(ctx, system) == 0) return nullptr;
+  auto window = std::make_unique<Kmenu>(ctx);
+  if (!LoadMainWindow(ctx, *window, lock)) return nullptr;
+  return window;
+}
+
+bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
+  if (!lock.acquire()) {
+    ctx.prompter.message(QStringLiteral("２重起動はできません！"), MessageIcon::Error);
+    return false;
+  }
+  ctx.run.LogPath = ctx.filePath(kLogFileName);
+  ReadScreenSize(ctx);
+  LoadEnvironment(ctx);
+  LoadProbabilityData(ctx);
+  if (ctx.env.SetupPending != 0) RunPendingSetup(ctx);
+  CheckScreenSize(ctx);
+  window.ApplyStartScreen();
+  window.ApplyCaption();
+  window.ApplyCustomisation();
+  window.centreOnScreen();
+  return true;
+}
+
+void RunPendingSetup(ProgramContext& ctx) {
+  ctx.prompter.message(QStringLiteral("<< インストール / 初期設定要求 >>\n"
+                                      "パソコンの環境にソフトウェアの設定を合わせます。"),
+                       MessageIcon::Information);
+  ctx.env.SetupPending = 0;
+  BuildDefaultEnvironment(ctx);
+  BuildDefaultProbabilityData(ctx);
+  DeleteLog(ctx);
+}
+
+void CheckScreenSize(ProgramContext& ctx) {
+  EnvironmentData& env = ctx.env;
+  env.PictureRebuild = 0;
+  if (env.ScreenWidth != env.SavedScreenSize[0] || env.ScreenHeight != env.SavedScreenSize[1])
+    env.PictureRebuild = -1;
+  if (env.PictureRebuild == 0) return;
+  ctx.prompter.message(QStringLiteral("画面の解像度が変わりました。\n"
+                                      "画像データの解像度を画面に合わせます。"),
+                       MessageIcon::Information);
+  if (ctx.hooks.rebuildDrumPictures) ctx.hooks.rebuildDrumPictures();
+  env.PictureRebuild = 0;
+  // Saving stores the current screen size as the saved one.
+  SaveEnvironment(ctx);
+}

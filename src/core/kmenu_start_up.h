@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/program_context.h"
+
+#include <memory>
+
+class Kmenu;
+class SingleCopyLock;
+class SystemQuery;
+
+// The entry routine's work before the event loop: the screen size, the
+// settings, the system check, and the main window loaded step by step. Gives
+// the window ready to show, or nullptr when the program must end (an
+// unsupported system, another running copy).
+std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& system,
+                                    SingleCopyLock& lock);
+
+// Loading the main window, in order. False when another copy already runs.
+bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock);
+
+// A factory reset asked for at the last run: both data files rebuilt and the
+// drawing log deleted, after telling the operator.
+void RunPendingSetup(ProgramContext& ctx);
+
+// Rebuilds the drum pictures and stores the new size when the screen differs
+// from the size saved with the settings.
+void CheckScreenSize(ProgramContext& ctx);

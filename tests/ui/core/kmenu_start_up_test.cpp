@@ -1,0 +1,322 @@
+// Start-up: the system check, the single copy, the pending factory reset,
+// the screen-size check, the start-up picture and the data-file check on
+// every activation of the main window.
+#include "core/kmenu_start_up.h"
+#include "core/kmenu_main_window.h"
+#include "engine/data_files.h"
+#include "support/fake_platform.h"
+#include "support/test_program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+const QStringList kEnvironmentRebuilt = {"抽選画像を作成をします。",
+                                         "ドラム回転スピードを設定します。",
+                                         "環境設定データを初期設定にしました。"};
+const QString kProbabilityRebuilt = QStringLiteral("抽選データを初期設定にしました。");
+
+struct StartUp {
+  TestProgram program;
+  ProgramContext& ctx = program.ctx;
+  FakeSystemQuery system;
+  FakeSingleCopyLock lock;
+  int drumRebuilds = 0;
+
+  StartUp() {
+    ctx.hooks.rebuildDrumPictures = [this] { ++drumRebuilds; };
+    BuildDefaultEnvironment(ctx);
+    BuildDefaultProbabilityData(ctx);
+    drumRebuilds = 0;
+    program.prompter.clear();
+  }
+  // Stores a change of the settings as a previous run would have left it.
+  template <class Change>
+  void storeSettings(Change change) {
+    change(ctx.env);
+    SaveEnvironment(ctx);
+    ctx.env = EnvironmentData();
+  }
+  std::unique_ptr<Kmenu> start() { return StartProgram(ctx, system, lock); }
+  EnvironmentData savedEnvironment() const {
+    EnvironmentData saved;
+    ReadEnvironmentFile(program.path(kEnvironmentFileName), saved);
+    return saved;
+  }
+};
+
+// Answers like the scripted prompter, but each message box hands the
+// activation back to the main window when it closes, as a real one does.
+class ActivatingPrompter final : public Prompter {
+ public:
+  explicit ActivatingPrompter(ScriptedPrompter& inner) : inner_(inner) {}
+  QWidget* window = nullptr;
+
+  void message(const QString& text, MessageIcon icon, const QString& title) override {
+    inner_.message(text, icon, title);
+    if (!window) return;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    QCoreApplication::processEvents();
+  }
+  bool askYesNo(const QString& text, MessageIcon icon, const QString& title) override {
+    return inner_.askYesNo(text, icon, title);
+  }
+  std::optional<QString> askText(const QString& prompt, const QString& title,
+                                 const QString& answer) override {
+    return inner_.askText(prompt, title, answer);
+  }
+  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override {
+    return inner_.chooseOpenFile(title, filter);
+  }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter) override {
+    return inner_.chooseSaveFile(title, filter);
+  }
+  std::optional<quint32> chooseColour(quint32 initial) override {
+    return inner_.chooseColour(initial);
+  }
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override {
+    return inner_.chooseFont(initial);
+  }
+  void endProgram() override { inner_.endProgram(); }
+
+ private:
+  ScriptedPrompter& inner_;
+};
+
+}  // namespace
+
+class KmenuStartUpTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aPlainStartSaysNothing();
+  void systemCheckEndsTheStart_data();
+  void systemCheckEndsTheStart();
+  void secondCopyIsRefused();
+  void pendingSetupRebuildsEverything();
+  void pendingSetupSaysWhenTheLogStays();
+  void changedScreenSizeRebuildsTheDrumPictures();
+  void startUpPictureFillsTheWindow();
+  void unreadableStartUpPictureKeepsTheTitle();
+  void activationRecreatesMissingFiles_data();
+  void activationRecreatesMissingFiles();
+  void activationDuringTheCheckDoesNotCheckAgain();
+};
+
+void KmenuStartUpTest::aPlainStartSaysNothing() {
+  StartUp s;
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  QCOMPARE(s.program.prompter.texts(), QStringList());
+  QCOMPARE(s.ctx.run.LogPath, s.program.path("pomulog.dat"));
+  QCOMPARE(s.ctx.run.VolumeCommand, QStringLiteral("mixer --output"));
+  QCOMPARE(s.ctx.env.StartScreenWidth, 1024);
+  QCOMPARE(s.ctx.env.StartScreenHeight, 768);
+  QCOMPARE(s.lock.attempts, 1);
+  QCOMPARE(s.drumRebuilds, 0);
+  QCOMPARE(window->windowTitle(), QStringLiteral("ぽむりか４"));
+  QVERIFY(window->findChild<QLabel*>("LB1")->isVisibleTo(window.get()));
+  QVERIFY(!window->findChild<QLabel*>("PICM1")->isVisibleTo(window.get()));
+  QCOMPARE(window->centralWidget()->size(), QSize(731, 136));
+}
+
+void KmenuStartUpTest::systemCheckEndsTheStart_data() {
+  QTest::addColumn<int>("verdict");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("unsupported") << int(SystemCheck::Verdict::Unsupported)
+                               << QStringList{"Windows 10/8/7/VISTA に対応です！"};
+  QTest::newRow("query failed") << int(SystemCheck::Verdict::QueryFailed) << QStringList();
+}
+
+void KmenuStartUpTest::systemCheckEndsTheStart() {
+  QFETCH(int, verdict);
+  QFETCH(QStringList, messages);
+  StartUp s;
+  s.system.result = {SystemCheck::Verdict(verdict), QStringLiteral("mixer")};
+  QVERIFY(!s.start());
+  QCOMPARE(s.program.prompter.texts(), messages);
+  if (!messages.isEmpty()) {
+    QCOMPARE(s.program.prompter.calls.first().title, QStringLiteral("OSへの未対応"));
+    QCOMPARE(s.program.prompter.calls.first().icon, MessageIcon::Warning);
+  }
+  QCOMPARE(s.lock.attempts, 0);
+  QCOMPARE(s.ctx.run.VolumeCommand, QString());
+}
+
+void KmenuStartUpTest::secondCopyIsRefused() {
+  StartUp s;
+  s.storeSettings([](EnvironmentData& env) { env.SetupPending = -1; });
+  s.lock.free = false;
+  const QByteArray probabilityBefore = s.program.readFile(kProbabilityFileName);
+  QVERIFY(!s.start());
+  QCOMPARE(s.program.prompter.texts(), QStringList{"２重起動はできません！"});
+  QCOMPARE(s.program.prompter.calls.first().icon, MessageIcon::Error);
+  // The refused copy leaves the running copy's data alone: no reset, no save.
+  QCOMPARE(s.savedEnvironment().SetupPending, qint16(-1));
+  QCOMPARE(s.program.readFile(kProbabilityFileName), probabilityBefore);
+}
+
+void KmenuStartUpTest::pendingSetupRebuildsEverything() {
+  StartUp s;
+  s.storeSettings([](EnvironmentData& env) {
+    env.SetupPending = -1;
+    env.KindCount = 9;
+    env.CustomiseOn = -1;
+  });
+  s.ctx.prob.DrawnCount[5] = 20;
+  SaveProbabilityData(s.ctx);
+  s.program.writeFile("pomulog.dat", QByteArray(64, '\1'));
+
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  const QStringList expected =
+      QStringList{
+          "<< インストール / 初期設定要求 >>\n"
+          "パソコンの環境にソフトウェアの設定を合わせます。"} +
+      kEnvironmentRebuilt + QStringList{kProbabilityRebuilt};
+  QCOMPARE(s.program.prompter.texts(), expected);
+  QCOMPARE(s.program.prompter.calls.first().icon, MessageIcon::Information);
+  QVERIFY(!QFile::exists(s.program.path("pomulog.dat")));
+  const EnvironmentData saved = s.savedEnvironment();
+  QCOMPARE(saved.SetupPending, qint16(0));
+  QCOMPARE(saved.KindCount, qint16(6));
+  QCOMPARE(saved.CustomiseOn, qint16(0));
+  ProbabilityData stock;
+  QVERIFY(ReadProbabilityFile(s.program.path(kProbabilityFileName), stock));
+  QCOMPARE(stock.DrawnCount[5], 0);
+  QCOMPARE(stock.RemainingCount, 79);
+  QCOMPARE(s.drumRebuilds, 1);  // the factory settings build the drum strips once
+}
+
+void KmenuStartUpTest::pendingSetupSaysWhenTheLogStays() {
+  StartUp s;
+  s.storeSettings([](EnvironmentData& env) { env.SetupPending = -1; });
+  // A folder in the log's place cannot be removed as a file.
+  QVERIFY(QDir(s.program.folder.path()).mkpath("pomulog.dat/kept"));
+  QVERIFY(s.start());
+  QCOMPARE(s.program.prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
+  QCOMPARE(s.program.prompter.calls.last().icon, MessageIcon::Error);
+  QCOMPARE(s.savedEnvironment().SetupPending, qint16(0));
+}
+
+void KmenuStartUpTest::changedScreenSizeRebuildsTheDrumPictures() {
+  StartUp s;
+  s.program.screen = QSize(1280, 1024);
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  QCOMPARE(s.program.prompter.texts(),
+           QStringList{"画面の解像度が変わりました。\n画像データの解像度を画面に合わせます。"});
+  QCOMPARE(s.program.prompter.calls.first().icon, MessageIcon::Information);
+  QCOMPARE(s.drumRebuilds, 1);
+  QCOMPARE(s.ctx.env.PictureRebuild, qint16(0));
+  const EnvironmentData saved = s.savedEnvironment();
+  QCOMPARE(saved.SavedScreenSize[0], qint16(1280));
+  QCOMPARE(saved.SavedScreenSize[1], qint16(1024));
+  QCOMPARE(saved.PictureRebuild, qint16(0));
+
+  // The next start on the same screen has nothing to rebuild.
+  s.program.prompter.clear();
+  window = s.start();
+  QCOMPARE(s.program.prompter.texts(), QStringList());
+  QCOMPARE(s.drumRebuilds, 1);
+}
+
+void KmenuStartUpTest::startUpPictureFillsTheWindow() {
+  StartUp s;
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  QVERIFY(picture.save(s.program.path("opening.bmp")));
+  const QString path = s.program.path("opening.bmp");
+  s.storeSettings([&](EnvironmentData& env) {
+    env.StartScreenOn = -1;
+    env.StartScreenPicture = path;
+  });
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  auto* shown = window->findChild<QLabel*>("PICM1");
+  QVERIFY(shown->isVisibleTo(window.get()));
+  QCOMPARE(shown->geometry(), QRect(0, 0, 400, 300));
+  QCOMPARE(window->centralWidget()->size(), QSize(400, 300));
+  QVERIFY(window->findChild<QLabel*>("IMG1")->isVisibleTo(window.get()));
+  QCOMPARE(window->findChild<QLabel*>("IMG1")->pos(), QPoint(0, 0));
+  for (const char* name : {"LB1", "LB2", "LB3", "LB4", "LB6"})
+    QVERIFY2(!window->findChild<QLabel*>(name)->isVisibleTo(window.get()), name);
+}
+
+void KmenuStartUpTest::unreadableStartUpPictureKeepsTheTitle() {
+  StartUp s;
+  s.program.writeFile("broken.jpg", "not a picture at all");
+  const QString path = s.program.path("broken.jpg");
+  s.storeSettings([&](EnvironmentData& env) {
+    env.StartScreenOn = -1;
+    env.StartScreenPicture = path;
+  });
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  QVERIFY(!window->findChild<QLabel*>("PICM1")->isVisibleTo(window.get()));
+  QVERIFY(window->findChild<QLabel*>("LB3")->isVisibleTo(window.get()));
+  QCOMPARE(window->centralWidget()->size(), QSize(731, 136));
+}
+
+void KmenuStartUpTest::activationRecreatesMissingFiles_data() {
+  QTest::addColumn<QStringList>("removed");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("settings") << QStringList{kEnvironmentFileName}
+                            << QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt;
+  QTest::newRow("drawing data") << QStringList{kProbabilityFileName}
+                                << QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+  QTest::newRow("both") << QStringList{kEnvironmentFileName, kProbabilityFileName}
+                        << QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
+                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+  QTest::newRow("none") << QStringList() << QStringList();
+}
+
+void KmenuStartUpTest::activationRecreatesMissingFiles() {
+  QFETCH(QStringList, removed);
+  QFETCH(QStringList, messages);
+  StartUp s;
+  std::unique_ptr<Kmenu> window = s.start();
+  QVERIFY(window);
+  for (const QString& name : removed) QVERIFY(QFile::remove(s.program.path(name)));
+  window->show();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QTRY_COMPARE(s.program.prompter.texts(), messages);
+  QVERIFY(QFile::exists(s.program.path(kEnvironmentFileName)));
+  QVERIFY(QFile::exists(s.program.path(kProbabilityFileName)));
+
+  // Activated again with every file there: nothing more is said.
+  window->hide();
+  QTest::qWait(20);
+  window->show();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QTest::qWait(50);
+  QCOMPARE(s.program.prompter.texts(), messages);
+}
+
+void KmenuStartUpTest::activationDuringTheCheckDoesNotCheckAgain() {
+  StartUp s;
+  ActivatingPrompter prompter(s.program.prompter);
+  ProgramContext ctx(s.program.folder.path(), prompter, s.program.clock, s.program.random);
+  ctx.hooks = s.ctx.hooks;
+  std::unique_ptr<Kmenu> window = StartProgram(ctx, s.system, s.lock);
+  QVERIFY(window);
+  prompter.window = window.get();
+  QVERIFY(QFile::remove(s.program.path(kEnvironmentFileName)));
+  QVERIFY(QFile::remove(s.program.path(kProbabilityFileName)));
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(window.get(), &activate);
+  QTRY_COMPARE(s.program.prompter.texts().size(), 6);
+  QTest::qWait(50);
+  const QStringList expected = QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
+                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+  QCOMPARE(s.program.prompter.texts(), expected);
+}
+
+QTEST_MAIN(KmenuStartUpTest)
+#include "kmenu_start_up_test.moc"

@@ -1,0 +1,136 @@
+// The program's help: which page each window gets, the pages and their
+// links, F1 in any window, and the message when the pages are missing.
+#include "core/help/program_help.h"
+#include "core/help/help_pages.h"
+#include "core/help/help_viewer.h"
+#include "support/test_program.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kBuiltHelp = QStringLiteral(POMU_PROGRAM_DIR "/help");
+
+void CopyHelpInto(const QString& programFolder) {
+  QDir(programFolder).mkpath("help");
+  for (const QString& page : QDir(kBuiltHelp).entryList({"*.html"}, QDir::Files))
+    QFile::copy(QDir(kBuiltHelp).filePath(page), QDir(HelpFolder(programFolder)).filePath(page));
+}
+
+}  // namespace
+
+class ProgramHelpTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void pageOfEachWindow_data();
+  void pageOfEachWindow();
+  void everyLinkLeadsToAPage();
+  void missingHelpIsReported();
+  void menuOpensTheContents();
+  void f1OpensThePageOfTheActiveWindow_data();
+  void f1OpensThePageOfTheActiveWindow();
+};
+
+void ProgramHelpTest::pageOfEachWindow_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("main window") << "Kmenu"
+                               << "menu.html";
+  QTest::newRow("screen 1") << "POMU_M1"
+                            << "drawing.html";
+  QTest::newRow("screen 7") << "POMU_M7"
+                            << "drawing.html";
+  QTest::newRow("winning status") << "HITHYO"
+                                  << "status.html";
+  QTest::newRow("kinds") << "KSET01"
+                         << "kinds.html";
+  QTest::newRow("count bands") << "RndFRMB"
+                               << "tickets.html";
+  QTest::newRow("log") << "PMCHK02"
+                       << "tools.html";
+  QTest::newRow("drum pictures") << "GMSET02"
+                                 << "settings.html";
+  QTest::newRow("unknown window") << "SomethingNew"
+                                  << "index.html";
+  QTest::newRow("unnamed window") << ""
+                                  << "index.html";
+}
+
+void ProgramHelpTest::pageOfEachWindow() {
+  QFETCH(QString, window);
+  QFETCH(QString, page);
+  QCOMPARE(HelpPageFor(window), page);
+  QVERIFY2(QFile::exists(QDir(kBuiltHelp).filePath(page)), qPrintable(page));
+}
+
+void ProgramHelpTest::everyLinkLeadsToAPage() {
+  const QDir help(kBuiltHelp);
+  const QStringList pages = help.entryList({"*.html"}, QDir::Files);
+  QVERIFY(pages.contains("index.html"));
+  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)(#[^\"]*)?\""));
+  for (const QString& page : pages) {
+    QFile file(help.filePath(page));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch& match : link.globalMatch(html))
+      QVERIFY2(pages.contains(match.captured(1)),
+               qPrintable(page + QStringLiteral(" links to ") + match.captured(1)));
+  }
+}
+
+void ProgramHelpTest::missingHelpIsReported() {
+  TestProgram program;
+  ProgramHelp help(program.ctx);
+  QVERIFY(!help.openContents());
+  QVERIFY(!help.openFor("KSET01"));
+  QCOMPARE(program.prompter.texts(),
+           QStringList({"ヘルプファイルが見つかりません！", "ヘルプファイルが見つかりません！"}));
+  QCOMPARE(program.prompter.calls.first().icon, MessageIcon::None);
+}
+
+void ProgramHelpTest::menuOpensTheContents() {
+  TestProgram program;
+  CopyHelpInto(program.folder.path());
+  ProgramHelp help(program.ctx);
+  QVERIFY(help.openContents());
+  QVERIFY(help.viewer()->isVisible());
+  QVERIFY(!help.viewer()->isModal());
+  QCOMPARE(help.viewer()->currentPage(), QStringLiteral("index.html"));
+  QCOMPARE(program.prompter.texts(), QStringList());
+}
+
+void ProgramHelpTest::f1OpensThePageOfTheActiveWindow_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("a dialog with a page") << "KSET01"
+                                        << "kinds.html";
+  QTest::newRow("a window without one") << "UNLISTED"
+                                        << "index.html";
+}
+
+void ProgramHelpTest::f1OpensThePageOfTheActiveWindow() {
+  QFETCH(QString, window);
+  QFETCH(QString, page);
+  TestProgram program;
+  CopyHelpInto(program.folder.path());
+  ProgramHelp help(program.ctx);
+  help.installF1Key();
+  QDialog dialog;
+  dialog.setObjectName(window);
+  dialog.show();
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  QVERIFY(help.viewer());
+  QCOMPARE(help.viewer()->currentPage(), page);
+  QVERIFY(help.viewer()->isVisible());
+  // Other keys pass by.
+  QTest::keyClick(&dialog, Qt::Key_F2);
+  QCOMPARE(help.viewer()->currentPage(), page);
+}
+
+QTEST_MAIN(ProgramHelpTest)
+#include "program_help_test.moc"
