@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QRect>
 #include <QString>
 
 class QAbstractButton;
@@ -21,8 +20,8 @@ QFont ButtonFont();
 
 // Paints the background of a box (and keeps it when the box is disabled).
 void PaintBox(QWidget* box, const QColor& colour);
-// A box that shows a value: read-only when locked, light cyan when locked
-// unless told otherwise, white when editable.
+// A box that shows a value: read-only and light cyan when locked, white when
+// editable.
 void LockBox(QLineEdit* box, bool locked);
 
 // Places a control at x, y (pixels at 96 dots per inch) with the given size.

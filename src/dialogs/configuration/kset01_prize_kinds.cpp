@@ -11,7 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QRegularExpressionValidator>
+#include <QLineEdit>
 
 #include <algorithm>
 
