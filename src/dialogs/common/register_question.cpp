@@ -1,0 +1,11 @@
+#include "dialogs/common/register_question.h"
+
+#include "engine/prompter.h"
+
+bool RegisterSettings(Prompter& prompter, const std::function<bool()>& store, const QString& done) {
+  if (!prompter.askYesNo(QStringLiteral("設定を登録しますか？"), MessageIcon::Information))
+    return false;
+  if (!store()) return false;
+  prompter.message(done, MessageIcon::Information);
+  return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dialogs/common/settings_dialog.h"
+
+#include <QString>
+
+#include <array>
+
+struct ProgramContext;
+class NumberBox;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// "共通設定　(種類と名称)": how many prize kinds the lottery uses and, per
+// kind, its name, class (which stop sound and effect it gets), whether its
+// win flashes and whether it may come with a reach. Edits ctx.env and saves
+// it with "登録(&U)"; the drawing data are not touched.
+class KSET01 : public SettingsDialog {
+  Q_OBJECT
+
+ public:
+  explicit KSET01(ProgramContext& ctx, QWidget* parent = nullptr);
+
+  // BoxCount that goes with a number of kinds; 0 for a number outside 1-12.
+  static int BoxCountFor(int kindCount);
+
+  // The controls, under the names the operators' manuals use.
+  QLabel* DT = nullptr;
+  NumberBox* TX1 = nullptr;
+  std::array<QLabel*, 12> DTB{};
+  std::array<QLineEdit*, 12> TONM{};
+  std::array<QComboBox*, 12> CB1{};
+  std::array<QCheckBox*, 12> CK1{};
+  std::array<QCheckBox*, 12> CK2{};
+  QLabel* LBMSG = nullptr;
+  QAbstractButton* CmdUsl = nullptr;
+  QAbstractButton* CmdUpdate = nullptr;
+
+ private:
+  void buildControls();
+  void buildRow(int row);
+  void connectControls();
+  void load();
+  int typedKindCount() const;
+  void EnableRows();
+  void leaveKindCount();
+  void leaveName(int row);
+  void leaveClass(int row);
+  bool refuseBadName(int row);
+  void setDefaultNames();
+  void registerSettings();
+
+  ProgramContext& ctx_;
+  QString rememberedText_;  // what the box being edited held when it got the focus
+};

@@ -1,0 +1,275 @@
+#include "dialogs/configuration/kset01_prize_kinds.h"
+#include "dialog_driver.h"
+#include "dialogs/common/number_box.h"
+#include "engine/data_files.h"
+#include "support/test_program.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace dialog_driver;
+
+namespace {
+
+const QString kNoKind = QString();
+const QStringList kClasses{QStringLiteral("大当"), QStringLiteral("小当"),
+                           QStringLiteral("ハズレ")};
+
+// Factory settings (six kinds) in memory and in "KANKYOU.REC".
+std::unique_ptr<TestProgram> FactoryProgram() {
+  auto program = std::make_unique<TestProgram>();
+  ApplyEnvironmentFactoryValues(program->ctx.env, program->ctx.programFolder);
+  SaveEnvironment(program->ctx);
+  program->prompter.clear();
+  return program;
+}
+
+EnvironmentData SavedSettings(const TestProgram& program) {
+  EnvironmentData saved;
+  ReadEnvironmentFile(program.path(kEnvironmentFileName), saved);
+  return saved;
+}
+
+void SetKindCount(KSET01& dialog, const QString& typed) {
+  TypeInto(dialog.TX1, typed);
+  MoveTo(dialog.TONM[0]);
+}
+
+void Register(KSET01& dialog, TestProgram& program) {
+  program.prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUpdate, Qt::LeftButton);
+}
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+}  // namespace
+
+class PrizeKindsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loadShowsTheKindsInUse();
+  void kindCountIsKeptWithinThreeAndTwelve_data();
+  void kindCountIsKeptWithinThreeAndTwelve();
+  void boxCountFollowsTheKindCount_data();
+  void boxCountFollowsTheKindCount();
+  void registerStoresClassesFlagsAndNames();
+  void classNotInTheListIsRefused();
+  void nameTheFileCannotHoldIsRefused();
+  void defaultNames();
+  void keysMoveThroughTheRows();
+};
+
+void PrizeKindsTest::loadShowsTheKindsInUse() {
+  auto program = FactoryProgram();
+  program->ctx.env.KindName[6] = QStringLiteral("残り");  // beyond the kinds in use
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  QCOMPARE(dialog.TX1->text(), QStringLiteral("6"));
+  QCOMPARE(dialog.TONM[0]->text(), program->ctx.env.KindName[0]);
+  QCOMPARE(dialog.CB1[0]->count(), 3);
+  QCOMPARE(dialog.CB1[0]->currentText(), kClasses[program->ctx.env.KindClass[0]]);
+  QCOMPARE(dialog.TONM[6]->text(), QString());
+  QCOMPARE(dialog.CB1[6]->currentText(), QString());
+  QVERIFY(dialog.TONM[5]->isEnabled() && dialog.CK2[5]->isEnabled());
+  QVERIFY(!dialog.TONM[6]->isEnabled() && !dialog.CB1[6]->isEnabled() &&
+          !dialog.CK1[6]->isEnabled());
+  QVERIFY(program->prompter.calls.isEmpty());
+}
+
+void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("kinds");
+  QTest::newRow("15") << "15" << 12;
+  QTest::newRow("1") << "1" << 3;
+  QTest::newRow("letters") << "ab" << 3;
+  QTest::newRow("9") << "9" << 9;
+  QTest::newRow("full-width 8") << "８" << 8;
+}
+
+void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve() {
+  QFETCH(QString, typed);
+  QFETCH(int, kinds);
+  auto program = FactoryProgram();
+  const QByteArray before = program->readFile(kEnvironmentFileName);
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  SetKindCount(dialog, typed);
+  QCOMPARE(dialog.TX1->text(), QString::number(kinds));
+  QCOMPARE(program->ctx.env.KindCount, kinds);  // in memory at once
+  for (int row = 0; row < 12; ++row) QCOMPARE(dialog.TONM[row]->isEnabled(), row < kinds);
+  QCOMPARE(program->readFile(kEnvironmentFileName), before);  // but not saved
+}
+
+void PrizeKindsTest::boxCountFollowsTheKindCount_data() {
+  QTest::addColumn<QString>("kinds");
+  QTest::addColumn<int>("boxes");
+  QTest::newRow("4") << "4" << 4;
+  QTest::newRow("6") << "6" << 6;
+  QTest::newRow("7") << "7" << 9;
+  QTest::newRow("8") << "8" << 9;
+  QTest::newRow("10") << "10" << 12;
+  QTest::newRow("12") << "12" << 12;
+}
+
+void PrizeKindsTest::boxCountFollowsTheKindCount() {
+  QFETCH(QString, kinds);
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  SetKindCount(dialog, kinds);
+  Register(dialog, *program);
+  QCOMPARE(program->prompter.texts(),
+           QStringList({QStringLiteral("設定を登録しますか？"), QStringLiteral("登録しました！")}));
+  const EnvironmentData saved = SavedSettings(*program);
+  QCOMPARE(saved.KindCount, kinds.toInt());
+  QTEST(int(saved.BoxCount), "boxes");
+  QVERIFY(!dialog.isVisible());
+}
+
+void PrizeKindsTest::registerStoresClassesFlagsAndNames() {
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  SetKindCount(dialog, QStringLiteral("8"));
+  TypeInto(dialog.TONM[6], QStringLiteral("７等"));
+  dialog.CB1[6]->setFocus(Qt::TabFocusReason);
+  dialog.CB1[6]->setCurrentIndex(2);
+  QTest::mouseClick(dialog.CK1[6], Qt::LeftButton);
+  QTest::mouseClick(dialog.CK2[1], Qt::LeftButton);
+  const bool reachBefore = program->ctx.env.KindReach[1] != 0;
+  Register(dialog, *program);
+
+  const EnvironmentData saved = SavedSettings(*program);
+  QCOMPARE(saved.KindName[6], QStringLiteral("７等"));
+  QCOMPARE(saved.KindClass[6], 2);
+  QCOMPARE(saved.KindFlash[6], 1);
+  QCOMPARE(saved.KindReach[1], reachBefore ? 0 : 1);
+  QCOMPARE(saved.KindClass[7], 99);   // in use, list left showing nothing
+  QCOMPARE(saved.KindClass[11], 99);  // not in use
+  QCOMPARE(saved.KindName[11], QString());
+  QCOMPARE(saved.KindClass[0], program->ctx.env.KindClass[0]);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void PrizeKindsTest::classNotInTheListIsRefused() {
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  const QString before = dialog.CB1[1]->currentText();
+  dialog.CB1[1]->setFocus(Qt::TabFocusReason);
+  dialog.CB1[1]->lineEdit()->selectAll();
+  TypeKeys(dialog.CB1[1], QStringLiteral("中当"));
+  QCOMPARE(dialog.CB1[1]->currentText(), QStringLiteral("中当"));
+  // Opening and closing the list is no new entry into the box.
+  dialog.CB1[1]->showPopup();
+  QTest::qWait(50);
+  dialog.CB1[1]->hidePopup();
+  QTRY_COMPARE(QApplication::focusWidget(), dialog.CB1[1]);
+  QVERIFY(program->prompter.calls.isEmpty());
+  QCOMPARE(dialog.CB1[1]->currentText(), QStringLiteral("中当"));
+  MoveTo(dialog.TONM[2]);
+  QCOMPARE(Said(program->prompter),
+           QStringList{Say(QStringLiteral("リストから選択してください！"), MessageIcon::Warning)});
+  QCOMPARE(dialog.CB1[1]->currentText(), before);
+
+  // A class typed in full matches the list and passes.
+  program->prompter.clear();
+  dialog.CB1[1]->setFocus(Qt::TabFocusReason);
+  dialog.CB1[1]->lineEdit()->selectAll();
+  TypeKeys(dialog.CB1[1], QStringLiteral("小当"));
+  MoveTo(dialog.TONM[2]);
+  QVERIFY(program->prompter.calls.isEmpty());
+  Register(dialog, *program);
+  QCOMPARE(SavedSettings(*program).KindClass[1], 1);
+}
+
+void PrizeKindsTest::nameTheFileCannotHoldIsRefused() {
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  const QString before = dialog.TONM[2]->text();
+  dialog.TONM[2]->setFocus(Qt::TabFocusReason);
+  dialog.TONM[2]->selectAll();
+  TypeKeys(dialog.TONM[2], QStringLiteral("A\"B"));
+  MoveTo(dialog.CB1[2]);
+  QCOMPARE(program->prompter.calls.size(), 1);
+  QCOMPARE(program->prompter.calls[0].icon, MessageIcon::Warning);
+  QVERIFY(program->prompter.calls[0].text.contains(u'"'));
+  QCOMPARE(dialog.TONM[2]->text(), before);
+
+  Register(dialog, *program);
+  QCOMPARE(SavedSettings(*program).KindName[2], before);
+}
+
+void PrizeKindsTest::defaultNames() {
+  auto program = FactoryProgram();
+  for (QString& name : program->ctx.env.KindName) name = QStringLiteral("旧");
+  const QByteArray before = program->readFile(kEnvironmentFileName);
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+
+  program->prompter.yesNoAnswers = {false};
+  QTest::mouseClick(dialog.CmdUsl, Qt::LeftButton);
+  QCOMPARE(dialog.TONM[0]->text(), QStringLiteral("旧"));
+
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUsl, Qt::LeftButton);
+  QCOMPARE(Said(program->prompter),
+           QStringList(2, Ask(QStringLiteral("表示を既定値にしますか？"), MessageIcon::None)));
+  QStringList names;
+  for (QLineEdit* name : dialog.TONM) names << name->text();
+  QCOMPARE(names,
+           QStringList({"１等", "２等", "３等", "４等", "５等", "６等", "", "", "", "", "", ""}));
+
+  // With twelve kinds every row keeps its default name.
+  SetKindCount(dialog, QStringLiteral("12"));
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUsl, Qt::LeftButton);
+  QCOMPARE(dialog.TONM[11]->text(), QStringLiteral("１２等"));
+  QCOMPARE(program->readFile(kEnvironmentFileName), before);  // nothing saved
+}
+
+void PrizeKindsTest::keysMoveThroughTheRows() {
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  const auto press = [](Qt::Key key) { QTest::keyClick(Focused(), key); };
+
+  // Type-over in the kind count, then Enter to the first name.
+  dialog.TX1->setFocus(Qt::TabFocusReason);
+  TypeKeys(dialog.TX1, QStringLiteral("4"));
+  QCOMPARE(dialog.TX1->text(), QStringLiteral("4"));
+  press(Qt::Key_Return);
+  QCOMPARE(Focused(), dialog.TONM[0]);
+  QCOMPARE(program->ctx.env.KindCount, 4);
+  press(Qt::Key_Up);
+  QCOMPARE(Focused(), dialog.TX1);
+  press(Qt::Key_Down);
+  QCOMPARE(Focused(), dialog.TONM[0]);
+  press(Qt::Key_Return);
+  QCOMPARE(Focused(), dialog.CB1[0]);
+  press(Qt::Key_Return);
+  QCOMPARE(Focused(), dialog.TONM[1]);
+  press(Qt::Key_Up);
+  QCOMPARE(Focused(), dialog.CB1[0]);
+
+  // Enter in the last row in use goes to the button, and does not press it.
+  dialog.CB1[3]->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Return);
+  QCOMPARE(Focused(), dialog.CmdUpdate);
+  QVERIFY(dialog.isVisible());
+  // A caption box hands the focus on.
+  dialog.DTB[7]->setFocus(Qt::TabFocusReason);
+  QCOMPARE(Focused(), dialog.CmdUpdate);
+  QVERIFY(program->prompter.calls.isEmpty());
+}
+
+QTEST_MAIN(PrizeKindsTest)
+#include "kset01_prize_kinds_test.moc"
