@@ -3,6 +3,7 @@
 #include "core/help/help_pages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,6 +21,10 @@ HelpViewer::HelpViewer(const QString& helpFolder, QWidget* parent)
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPointSize(11);
   browser_->setFont(font);
+  // Every page shares one style sheet; QTextBrowser does not follow <link>.
+  QFile styleSheet(QDir(folder_).filePath(QStringLiteral("help.css")));
+  if (styleSheet.open(QIODevice::ReadOnly))
+    browser_->document()->setDefaultStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 
   auto* back = new QPushButton(QStringLiteral("戻る(&B)"), this);
   auto* forward = new QPushButton(QStringLiteral("進む(&F)"), this);

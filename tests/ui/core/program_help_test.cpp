@@ -69,6 +69,7 @@ void ProgramHelpTest::pageOfEachWindow() {
 void ProgramHelpTest::everyLinkLeadsToAPage() {
   const QDir help(kBuiltHelp);
   const QStringList pages = help.entryList({"*.html"}, QDir::Files);
+  const QStringList files = help.entryList(QDir::Files);  // pages and their style sheet
   QVERIFY(pages.contains("index.html"));
   const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)(#[^\"]*)?\""));
   for (const QString& page : pages) {
@@ -76,7 +77,7 @@ void ProgramHelpTest::everyLinkLeadsToAPage() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
     for (const QRegularExpressionMatch& match : link.globalMatch(html))
-      QVERIFY2(pages.contains(match.captured(1)),
+      QVERIFY2(files.contains(match.captured(1)),
                qPrintable(page + QStringLiteral(" links to ") + match.captured(1)));
   }
 }
