@@ -3,6 +3,7 @@
 #include "engine/draw.h"
 #include "engine/drawing_log.h"
 #include "engine/durable_file.h"
+#include "engine/headless_prompter.h"
 #include "engine/record_file.h"
 
 #include <QDir>
@@ -13,24 +14,10 @@
 
 namespace {
 
-class SilentPrompter final : public Prompter {
- public:
-  void message(const QString&, MessageIcon, const QString&) override {}
-  bool askYesNo(const QString&, MessageIcon, const QString&) override { return false; }
-  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> chooseOpenFile(const QString&, const QString&) override { return {}; }
-  std::optional<QString> chooseSaveFile(const QString&, const QString&) override { return {}; }
-  std::optional<quint32> chooseColour(quint32) override { return {}; }
-  std::optional<FontChoice> chooseFont(const FontChoice&) override { return {}; }
-  void endProgram() override {}
-};
-
 // Saving the drawing data: encoding plus the durable replace.
 void BM_SaveProbabilityData(benchmark::State& state) {
   QTemporaryDir dir;
-  SilentPrompter prompter;
+  HeadlessPrompter prompter;
   SystemClock clock;
   SeededRandomSource random(1);
   ProgramContext ctx(dir.path(), prompter, clock, random);
@@ -69,7 +56,7 @@ QString BenchFolderTemplate(const benchmark::State& state) {
 // One whole draw: load, pick, durable save, log append.
 void BM_Draw(benchmark::State& state) {
   QTemporaryDir dir(BenchFolderTemplate(state));
-  SilentPrompter prompter;
+  HeadlessPrompter prompter;
   SystemClock clock;
   SeededRandomSource random(1);
   ProgramContext ctx(dir.path(), prompter, clock, random);

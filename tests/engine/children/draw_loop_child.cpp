@@ -5,6 +5,7 @@
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "engine/drawing_log.h"
+#include "engine/headless_prompter.h"
 
 #include <QCoreApplication>
 
@@ -13,38 +14,15 @@
 
 #include <unistd.h>
 
-namespace {
-
-// Any message is a failure the parent must see: it goes to standard error.
-class ReportingPrompter final : public Prompter {
- public:
-  void message(const QString& text, MessageIcon, const QString&) override {
-    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-  }
-  bool askYesNo(const QString& text, MessageIcon icon, const QString& title) override {
-    message(text, icon, title);
-    return false;
-  }
-  std::optional<QString> askText(const QString& prompt, const QString&, const QString&) override {
-    message(prompt, MessageIcon::None, {});
-    return std::nullopt;
-  }
-  std::optional<QString> chooseOpenFile(const QString&, const QString&) override { return {}; }
-  std::optional<QString> chooseSaveFile(const QString&, const QString&) override { return {}; }
-  std::optional<quint32> chooseColour(quint32) override { return {}; }
-  std::optional<FontChoice> chooseFont(const FontChoice&) override { return {}; }
-  void endProgram() override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: draw_loop_child FOLDER\n");
     return 2;
   }
-  ReportingPrompter prompter;
+  // Any message is a failure the parent must see: it goes to standard error.
+  HeadlessPrompter prompter(
+      [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
   SystemClock clock;
   SeededRandomSource random;
   ProgramContext ctx(QString::fromLocal8Bit(argv[1]), prompter, clock, random);

@@ -5,6 +5,7 @@
 // Exits with 2 on a bad argument and 3 when a save fails (it never should).
 
 #include "engine/data_files.h"
+#include "engine/headless_prompter.h"
 #include "engine/program_context.h"
 
 #include <QCoreApplication>
@@ -12,33 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-
-namespace {
-
-// A save that fails says so through the prompter: end at once with the text,
-// so the parent sees a failure instead of a silent loop.
-class FailingPrompter final : public Prompter {
- public:
-  void message(const QString& text, MessageIcon, const QString&) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    std::exit(3);
-  }
-  bool askYesNo(const QString&, MessageIcon, const QString&) override { return false; }
-  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> chooseOpenFile(const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> chooseSaveFile(const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
-  std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
-  void endProgram() override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -57,7 +31,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  FailingPrompter prompter;
+  // A save that fails says so through the prompter: end at once with the
+  // text, so the parent sees a failure instead of a silent loop.
+  HeadlessPrompter prompter([](const QString& text) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    std::exit(3);
+  });
   SystemClock clock;
   SeededRandomSource random(1);
   ProgramContext ctx(args[1], prompter, clock, random);
