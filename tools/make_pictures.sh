@@ -56,6 +56,16 @@ star_points() {
 
 to_gif() { convert "$1" +dither -colors 128 "$2"; }
 
+# Gold stars in the four corners of a 320 x 320 picture (the grand hit), inset
+# by the given margin; uses the kind's outline colour of the loop below.
+corner_stars() {
+  local file=$1 inset=$2 radius=$3 far=$((320 - $2))
+  for corner in "$inset $inset" "$far $inset" "$inset $far" "$far $far"; do
+    convert "$file" -fill '#ffe640' -stroke "$outline" -strokewidth 2 \
+      -draw "polygon $(star_points $corner "$radius")" "$file"
+  done
+}
+
 for i in "${!kinds[@]}"; do
   n=$((i + 1))
   IFS='|' read -r label size deep light ink outline <<<"${kinds[$i]}"
@@ -65,12 +75,7 @@ for i in "${!kinds[@]}"; do
     -fill none -stroke '#ffffff' -strokewidth 6 -draw 'circle 160,160 160,22' \
     -stroke "$outline" -strokewidth 2 -draw 'circle 160,160 160,16' \
     "$work/sample_base.png"
-  if [ "$n" -eq 1 ]; then
-    for corner in "42 42" "278 42" "42 278" "278 278"; do
-      convert "$work/sample_base.png" -fill '#ffe640' -stroke "$outline" -strokewidth 2 \
-        -draw "polygon $(star_points $corner 30)" "$work/sample_base.png"
-    done
-  fi
+  [ "$n" -eq 1 ] && corner_stars "$work/sample_base.png" 42 30
   text_on "$work/sample_base.png" "$label" "$size" "$ink" "$outline" "$work/sample$n.png" 8
   to_gif "$work/sample$n.png" "$out/sample$n.gif"
 
@@ -81,12 +86,7 @@ for i in "${!kinds[@]}"; do
     -fill none -stroke "$outline" -strokewidth 16 -draw 'rectangle 8,8 311,311' \
     -stroke '#ffffff' -strokewidth 6 -draw 'rectangle 22,22 297,297' \
     "$work/w_base.png"
-  if [ "$n" -eq 1 ]; then
-    for corner in "58 58" "262 58" "58 262" "262 262"; do
-      convert "$work/w_base.png" -fill '#ffe640' -stroke "$outline" -strokewidth 2 \
-        -draw "polygon $(star_points $corner 24)" "$work/w_base.png"
-    done
-  fi
+  [ "$n" -eq 1 ] && corner_stars "$work/w_base.png" 58 24
   text_on "$work/w_base.png" "$label" "$size" "$ink" "$outline" "$work/w$n.png" 8
   to_gif "$work/w$n.png" "$out/w$n.gif"
 done
