@@ -178,6 +178,9 @@ TEST(RecordWriter, JapaneseTextIsCp932) {
   QString back;
   EXPECT_TRUE(reader.readText(back));
   EXPECT_EQ(back, QStringLiteral("ＭＳ ゴシック"));
+  // The wave dash as Windows maps it, both ways: "１０：００～１１：００" in a name.
+  EXPECT_EQ(DecodeCp932(QByteArray::fromHex("8160")), QString(QChar(0xFF5E)));
+  EXPECT_EQ(EncodeCp932(QString(QChar(0xFF5E))), QByteArray::fromHex("8160"));
 }
 
 }  // namespace
