@@ -1,3 +1,4 @@
+#include "app/menu_wiring.h"
 #include "core/application.h"
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv); }
+int main(int argc, char* argv[]) { return RunProgram(argc, argv, WireMenuEntries); }

@@ -8,9 +8,6 @@
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "core/qt_prompter.h"
-#include "dialogs/configuration/kakuritu_ticket_counts.h"
-#include "dialogs/configuration/kset01_prize_kinds.h"
-#include "screens/pomu_m1_text_reel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +23,7 @@ QSize PrimaryScreenSize() {
 
 }  // namespace
 
-int RunProgram(int argc, char* argv[]) {
+int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
@@ -53,16 +50,7 @@ int RunProgram(int argc, char* argv[]) {
   if (!window) return 0;
   Kmenu& menu = *window;
 
-  // ---- Menu entries: one line per entry; an entry left out stays disabled. ----
-  // Kmenu has already set ScreenNo, StatusFromMenu, SimulationOn, asked the
-  // display-mode question and passed the password gate when an action runs.
-  // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
-  menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
-  menu.setEntryAction(QStringLiteral("S05"), [&] { KSET01(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("S10"), [&] { KAKURITU(ctx, &menu).exec(); });
-  // Screen 1 does not block the menu; it deletes itself when closed.
-  menu.setEntryAction(QStringLiteral("F08"), [&ctx] { POMU_M1::open(ctx); });
-  // ---- End of the menu entries. ----
+  wireMenu(ctx, menu, help);
 
   menu.show();
   return app.exec();

@@ -1,5 +1,17 @@
 #pragma once
 
+#include <functional>
+
+struct ProgramContext;
+class Kmenu;
+class ProgramHelp;
+
+// Connects the main window's menu entries to the windows they open. The
+// executable supplies it: core knows the main window, not the screens and
+// dialogs behind its entries.
+using MenuWiring = std::function<void(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help)>;
+
 // The entry routine: reads the screen size and the settings, checks the
-// system, opens the main window and runs until it closes.
-int RunProgram(int argc, char* argv[]);
+// system, opens the main window, lets wireMenu connect its entries and runs
+// until it closes.
+int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu);

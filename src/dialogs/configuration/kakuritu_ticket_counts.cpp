@@ -57,7 +57,9 @@ NumberBox* MakeNumberBox(QWidget* parent, int x, int y, int width, const QString
 }  // namespace
 
 KAKURITU::KAKURITU(ProgramContext& ctx, QWidget* parent)
-    : SettingsDialog(QStringLiteral("共通設定 (本数設定)"), QSize(530, 372), parent), ctx_(ctx) {
+    : SettingsDialog(QStringLiteral("共通設定 (本数設定)"), QSize(530, 372), parent),
+      session_(ctx),
+      ctx_(session_.ctx()) {
   buildControls();
   connectControls();
   previewKeys();
@@ -328,7 +330,7 @@ void KAKURITU::clearDrawn() {
 void KAKURITU::registerSettings() {
   const bool saved = RegisterSettings(ctx_.prompter, [this] {
     StoreRows();
-    return SaveProbabilityData(ctx_);
+    return session_.commitProbability();
   });
   if (saved) accept();
 }
@@ -337,7 +339,7 @@ void KAKURITU::saveAndOpenBands() {
   StoreRows();
   // A failed save has said "データが不正です。" already; the band dialogs would
   // read a file that does not hold what is shown here.
-  if (!SaveProbabilityData(ctx_)) {
+  if (!session_.commitProbability()) {
     reject();
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/common/edit_session.h"
 #include "dialogs/common/settings_dialog.h"
 
 #include <array>
@@ -15,7 +16,8 @@ class QRadioButton;
 
 // "共通設定 (本数設定)": how many tickets of each kind go into the lottery, how
 // many are already drawn, manual probabilities and the choice of bands. Edits
-// ctx.prob in memory; only "登録(&U)" and "特殊(&S)" write "KAKURITU.REC".
+// a copy of ctx.prob; only "登録(&U)" and "特殊(&S)" write "KAKURITU.REC" and
+// hand the values to ctx.
 class KAKURITU : public SettingsDialog {
   Q_OBJECT
 
@@ -50,6 +52,10 @@ class KAKURITU : public SettingsDialog {
   QAbstractButton* CmdClr = nullptr;
   QAbstractButton* CmdUpdate = nullptr;
 
+  // The records as this dialog has them before 登録 (the shared ones change
+  // only when it registers).
+  const ProgramContext& edited() const { return ctx_; }
+
  private:
   void buildControls();
   void connectControls();
@@ -74,6 +80,7 @@ class KAKURITU : public SettingsDialog {
   void registerSettings();
   void saveAndOpenBands();
 
-  ProgramContext& ctx_;
+  EditSession session_;  // the records this dialog edits until 登録
+  ProgramContext& ctx_;  // session_.ctx()
   std::function<void(int)> openBandDialog_;
 };

@@ -45,7 +45,9 @@ QString DefaultKindName(int row) {
 }  // namespace
 
 KSET01::KSET01(ProgramContext& ctx, QWidget* parent)
-    : SettingsDialog(QStringLiteral("共通設定　(種類と名称)"), QSize(600, 330), parent), ctx_(ctx) {
+    : SettingsDialog(QStringLiteral("共通設定　(種類と名称)"), QSize(600, 330), parent),
+      session_(ctx),
+      ctx_(session_.ctx()) {
   buildControls();
   connectControls();
   previewKeys();
@@ -214,7 +216,7 @@ void KSET01::registerSettings() {
       const qsizetype kindClass = ClassItems().indexOf(CB1[row]->currentText());
       e.KindClass[row] = static_cast<qint16>(kindClass < 0 ? 99 : kindClass);
     }
-    return SaveEnvironment(ctx_);
+    return session_.commitEnvironment();
   });
   if (saved) accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/common/edit_session.h"
 #include "dialogs/common/settings_dialog.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ class QLineEdit;
 
 // "共通設定　(種類と名称)": how many prize kinds the lottery uses and, per
 // kind, its name, class (which stop sound and effect it gets), whether its
-// win flashes and whether it may come with a reach. Edits ctx.env and saves
-// it with "登録(&U)"; the drawing data are not touched.
+// win flashes and whether it may come with a reach. Edits a copy of ctx.env;
+// only "登録(&U)" saves it and hands it to ctx. The drawing data are not touched.
 class KSET01 : public SettingsDialog {
   Q_OBJECT
 
@@ -39,6 +40,10 @@ class KSET01 : public SettingsDialog {
   QAbstractButton* CmdUsl = nullptr;
   QAbstractButton* CmdUpdate = nullptr;
 
+  // The records as this dialog has them before 登録 (the shared ones change
+  // only when it registers).
+  const ProgramContext& edited() const { return ctx_; }
+
  private:
   void buildControls();
   void buildRow(int row);
@@ -53,6 +58,7 @@ class KSET01 : public SettingsDialog {
   void setDefaultNames();
   void registerSettings();
 
-  ProgramContext& ctx_;
+  EditSession session_;     // the records this dialog edits until 登録
+  ProgramContext& ctx_;     // session_.ctx()
   QString rememberedText_;  // what the box being edited held when it got the focus
 };

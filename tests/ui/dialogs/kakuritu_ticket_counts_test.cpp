@@ -1,6 +1,7 @@
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialog_driver.h"
 #include "dialogs/common/number_box.h"
+#include "dialogs/configuration/kset01_prize_kinds.h"
 #include "engine/data_files.h"
 #include "support/test_program.h"
 
@@ -68,6 +69,7 @@ class TicketCountsTest : public QObject {
   void keysMoveBetweenCountBoxes();
   void bandButtonSavesAndStaysOpen();
   void unusedRowsAreDisabled();
+  void kindsEditedButNotRegisteredNeverReachTheStock();
 };
 
 void TicketCountsTest::countsTypedRowByRowGiveTotalAndProbabilities() {
@@ -157,7 +159,7 @@ void TicketCountsTest::manualProbabilities() {
   QVERIFY(ShowActive(dialog));
   QTest::mouseClick(dialog.Check1, Qt::LeftButton);
   QCOMPARE(dialog.Label9->text(), QStringLiteral("（する）"));
-  QCOMPARE(program->ctx.prob.ManualProbOn, 1);
+  QCOMPARE(dialog.edited().prob.ManualProbOn, 1);
   for (const QString& entry : typed) {
     const int row = entry.section(u':', 0, 0).toInt();
     dialog.TX4[row]->setFocus(Qt::TabFocusReason);
@@ -207,7 +209,7 @@ void TicketCountsTest::aKindDrawnOutLosesItsManualProbability() {
   TypeInto(dialog.TX2[0], QStringLiteral("2"));
   MoveTo(dialog.TX1[1]);
   QCOMPARE(dialog.TX4[0]->text(), QString());
-  QCOMPARE(program->ctx.prob.DrawProb[0], 0.0f);
+  QCOMPARE(dialog.edited().prob.DrawProb[0], 0.0f);
   QVERIFY(program->prompter.calls.isEmpty());
 }
 
@@ -389,6 +391,32 @@ void TicketCountsTest::unusedRowsAreDisabled() {
   dialog.TX1[3]->setFocus(Qt::TabFocusReason);
   QTest::keyClick(dialog.TX1[3], Qt::Key_Return);
   QCOMPARE(QApplication::focusWidget(), dialog.CmdUpdate);
+}
+
+void TicketCountsTest::kindsEditedButNotRegisteredNeverReachTheStock() {
+  // Three kinds typed in the kinds dialog and closed without 登録: a later
+  // 登録 of the ticket counts must still store all six kinds' stock.
+  auto program = ProgramWith({1, 3, 5, 10, 20, 63}, {0, 1, 0, 2, 4, 9});
+  {
+    KSET01 kinds(program->ctx);
+    QVERIFY(ShowActive(kinds));
+    TypeInto(kinds.TX1, QStringLiteral("3"));
+    MoveTo(kinds.TONM[0]);
+    QCOMPARE(kinds.edited().env.KindCount, 3);
+    kinds.reject();
+  }
+  QCOMPARE(program->ctx.env.KindCount, 6);
+
+  KAKURITU dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUpdate, Qt::LeftButton);
+  const ProbabilityData saved = SavedStock(*program);
+  QCOMPARE(saved.SetCount[4], 20);
+  QCOMPARE(saved.SetCount[5], 63);
+  QCOMPARE(saved.DrawnCount[5], 9);
+  QCOMPARE(saved.TotalCount, 102);
+  QCOMPARE(program->ctx.prob.RemainingCount, 102 - 16);
 }
 
 QTEST_MAIN(TicketCountsTest)

@@ -102,7 +102,8 @@ void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve() {
   QVERIFY(ShowActive(dialog));
   SetKindCount(dialog, typed);
   QCOMPARE(dialog.TX1->text(), QString::number(kinds));
-  QCOMPARE(program->ctx.env.KindCount, kinds);  // in memory at once
+  QCOMPARE(dialog.edited().env.KindCount, kinds);  // in the dialog's copy at once
+  QCOMPARE(program->ctx.env.KindCount, 6);         // the shared record waits for 登録
   for (int row = 0; row < 12; ++row) QCOMPARE(dialog.TONM[row]->isEnabled(), row < kinds);
   QCOMPARE(program->readFile(kEnvironmentFileName), before);  // but not saved
 }
@@ -248,7 +249,7 @@ void PrizeKindsTest::keysMoveThroughTheRows() {
   QCOMPARE(dialog.TX1->text(), QStringLiteral("4"));
   press(Qt::Key_Return);
   QCOMPARE(Focused(), dialog.TONM[0]);
-  QCOMPARE(program->ctx.env.KindCount, 4);
+  QCOMPARE(dialog.edited().env.KindCount, 4);
   press(Qt::Key_Up);
   QCOMPARE(Focused(), dialog.TX1);
   press(Qt::Key_Down);

@@ -1,0 +1,25 @@
+#include "dialogs/common/edit_session.h"
+
+#include "engine/data_files.h"
+
+EditSession::EditSession(ProgramContext& shared)
+    : shared_(shared), work_(shared.programFolder, shared.prompter, shared.clock, shared.random) {
+  work_.hooks = shared.hooks;
+  work_.env = shared.env;
+  work_.prob = shared.prob;
+  work_.run = shared.run;
+}
+
+bool EditSession::commitEnvironment() {
+  if (!SaveEnvironment(work_)) return false;
+  shared_.env = work_.env;
+  return true;
+}
+
+bool EditSession::commitProbability() {
+  if (!SaveProbabilityData(work_)) return false;
+  shared_.prob = work_.prob;
+  return true;
+}
+
+void EditSession::commitRuntime() { shared_.run = work_.run; }
