@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,43 @@ void AppendSingle(QByteArray& out, float value) {
 }
 
 }  // namespace
+
+QString MapToWindowsCharacters(const QString& text) {
+  static constexpr std::pair<char16_t, char16_t> kLookAlikes[] = {
+      {u'\u301C', u'\uFF5E'},  // wave dash -> full-width tilde
+      {u'\u2212', u'\uFF0D'},  // minus sign -> full-width hyphen-minus
+      {u'\u2016', u'\u2225'},  // double vertical line -> parallel to
+      {u'\u2014', u'\u2015'},  // em dash -> horizontal bar
+      {u'\u00A2', u'\uFFE0'},  // cent sign
+      {u'\u00A3', u'\uFFE1'},  // pound sign
+      {u'\u00AC', u'\uFFE2'},  // not sign
+  };
+  QString mapped = text;
+  for (QChar& c : mapped)
+    for (const auto& [from, to] : kLookAlikes)
+      if (c.unicode() == from) c = QChar(to);
+  return mapped;
+}
+
+QString FirstUnstorableCharacter(const QString& text) {
+  const QString mapped = MapToWindowsCharacters(text);
+  QStringEncoder encoder("Shift_JIS");
+  for (qsizetype i = 0; i < mapped.size();) {
+    const qsizetype length = mapped[i].isHighSurrogate() && i + 1 < mapped.size() ? 2 : 1;
+    const QStringView one = QStringView(mapped).mid(i, length);
+    if (one.size() == 1 && one[0].unicode() < 0x80) {
+      ++i;
+      continue;
+    }
+    // A converter that is missing stores nothing beyond ASCII.
+    if (!encoder.isValid()) return one.toString();
+    const QByteArray bytes = encoder.encode(one);
+    // The converter writes '?' for what it cannot map; a real '?' is ASCII.
+    if (encoder.hasError() || bytes.isEmpty() || bytes == "?") return one.toString();
+    i += length;
+  }
+  return {};
+}
 
 QString DecodeCp932(const QByteArray& bytes) {
   // ASCII is the same in CP932: most values need no converter at all.

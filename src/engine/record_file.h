@@ -101,6 +101,14 @@ QString StorableText(const QString& text);
 // True when text can be written unchanged.
 bool IsStorableText(const QString& text);
 
+// The characters Windows uses in place of the Unicode look-alikes that other
+// systems' input methods give (wave dash U+301C -> U+FF5E, minus U+2212 ->
+// U+FF0D, ...), so that such text can be stored in CP932.
+QString MapToWindowsCharacters(const QString& text);
+// The first character (one code point) of text that CP932 cannot hold even
+// after MapToWindowsCharacters; empty when every character can be stored.
+QString FirstUnstorableCharacter(const QString& text);
+
 // The CP932 codec used for every text file of the program.
 QString DecodeCp932(const QByteArray& bytes);
 QByteArray EncodeCp932(const QString& text);

@@ -184,3 +184,27 @@ TEST(RecordWriter, JapaneseTextIsCp932) {
 }
 
 }  // namespace
+
+TEST(StorableText, LookAlikesMapAndTheRestIsFoundByCharacter) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* unstorable;  // empty: storable
+    const char16_t* mapped;
+  };
+  const Case cases[] = {
+      {u"景品１等", u"", u"景品１等"},
+      {u"10時\u301C11時", u"", u"10時\uFF5E11時"},
+      {u"\u2212500円", u"", u"\uFF0D500円"},
+      {u"A\u2016B\u2014C\u00A2\u00A3\u00AC", u"", u"A\u2225B\u2015C\uFFE0\uFFE1\uFFE2"},
+      {u"景品\u2661", u"\u2661", u"景品\u2661"},
+      {u"caf\u00E9", u"\u00E9", u"caf\u00E9"},
+      {u"顔\U0001F600", u"\U0001F600", u"顔\U0001F600"},
+      {u"?", u"", u"?"},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(FirstUnstorableCharacter(text), QString::fromUtf16(c.unstorable));
+    EXPECT_EQ(MapToWindowsCharacters(text), QString::fromUtf16(c.mapped));
+  }
+}
