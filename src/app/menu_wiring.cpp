@@ -5,6 +5,7 @@
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "engine/program_context.h"
+#include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
@@ -15,6 +16,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
   menu.setEntryAction(QStringLiteral("S05"), [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] { KAKURITU(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("F07"), [&ctx] { ShowStatusTable(ctx, nullptr); });
+  // Every drawing screen shows the same table over itself on Space or a right click.
+  const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
   // Screen 1 does not block the menu; it deletes itself when closed.
-  menu.setEntryAction(QStringLiteral("F08"), [&ctx] { POMU_M1::open(ctx); });
+  menu.setEntryAction(QStringLiteral("F08"),
+                      [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
 }

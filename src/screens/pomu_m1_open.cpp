@@ -8,7 +8,7 @@
 POMU_M1::POMU_M1(ProgramContext& ctx, QWidget* parent)
     : POMU_M1(ctx, DrawScreenServices{[&ctx] { Draw(ctx); }, nullptr, nullptr}, parent) {}
 
-POMU_M1* POMU_M1::open(ProgramContext& ctx, std::function<void()> statusTable) {
+POMU_M1* POMU_M1::open(ProgramContext& ctx, const StatusTableOpener& statusTable) {
   // The screen does not block the menu, so the menu can be reached again while
   // it is open; a second screen would run draws on the same results, so the
   // open one comes to the front instead.
@@ -21,7 +21,7 @@ POMU_M1* POMU_M1::open(ProgramContext& ctx, std::function<void()> statusTable) {
   auto* screen = new POMU_M1(ctx);
   current = screen;
   screen->setAttribute(Qt::WA_DeleteOnClose);
-  screen->setStatusTableAction(std::move(statusTable));
+  GiveStatusTable(*screen, statusTable);
   if (!screen->load()) {
     delete screen;
     return nullptr;

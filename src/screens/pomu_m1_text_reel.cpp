@@ -1,5 +1,7 @@
 #include "screens/pomu_m1_text_reel.h"
 
+#include "screens/key_hint.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -66,14 +68,8 @@ void POMU_M1::layoutScreen() {
   }
 
   if (e.Screen1KeyHint == -1) {
-    QFont hintFont(QStringLiteral("ＭＳ Ｐゴシック"), 9);
-    hintFont.setBold(true);
-    Label2->setFont(hintFont);
-    Label2->setText(QStringLiteral("マウスの左ボタンでスタート！"));
-    setLabelColour(Label2, e.Screen1ForeColor);
-    Label2->adjustSize();
-    Label2->move(qRound(w - 1.1 * Label2->width()), qRound(h - 1.2 * Label2->height()));
-    Label2->show();
+    PlaceKeyHint(*Label2, QStringLiteral("マウスの左ボタンでスタート！"), e.Screen1ForeColor,
+                 QSize(w, h));
   } else {
     Label2->hide();
   }

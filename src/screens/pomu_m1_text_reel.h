@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/draw_screen.h"
+#include "screens/hithyo_status_table.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ class POMU_M1 final : public DrawScreen {
 
   // Creates, loads and shows the screen without blocking the caller; it
   // deletes itself when closed. Null when the program was told to end.
-  static POMU_M1* open(ProgramContext& ctx, std::function<void()> statusTable = {});
+  static POMU_M1* open(ProgramContext& ctx, const StatusTableOpener& statusTable = {});
 
   std::array<QLabel*, 12> LB{};
   QLabel* Label2 = nullptr;

@@ -1,0 +1,208 @@
+#include "screens/hithyo_status_table.h"
+
+#include "engine/program_context.h"
+#include "screens/draw_screen.h"
+#include "screens/key_hint.h"
+#include "screens/pomu_m1_text_reel.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRowFace = QStringLiteral("ＭＳ ゴシック");
+const QString kFullWidthSpace = QStringLiteral("　");
+
+// The counts of one row after its indent: set and drawn, each right-aligned
+// in the field width, as "   120　(    15)".
+QString CountsText(const QString& set, const QString& drawn, int width) {
+  return set.rightJustified(width, QLatin1Char(' ')) + kFullWidthSpace + QLatin1Char('(') +
+         drawn.rightJustified(width, QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+void SetTextColour(QWidget* widget, qint32 colour) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::WindowText, StoredColour(colour));
+  widget->setPalette(p);
+}
+
+}  // namespace
+
+HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorControl> cursor,
+               QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      ctx_(ctx),
+      cursor_(std::move(cursor)),
+      confines_(fromScreen && ctx.env.CursorClip == -1) {
+  setWindowTitle(QStringLiteral("当選状況"));
+  setCursor(Qt::CrossCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  for (int i = 0; i < 12; ++i) {
+    HYOX1[i] = new QLabel(this);
+    HYOX2[i] = new QLabel(this);
+  }
+  Label1 = new QLabel(this);
+  // Clicks on the rows and the hint belong to the page.
+  for (QLabel* label : findChildren<QLabel*>())
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  clipRetry_.setSingleShot(true);
+  clipRetry_.setInterval(50);
+  connect(&clipRetry_, &QTimer::timeout, this, [this] { clipCursor(); });
+  if (confines_ && !cursor_) cursor_ = CreatePlatformCursorControl();
+  buildPage();
+}
+
+HITHYO::~HITHYO() { liftClip(); }
+
+void HITHYO::buildPage() {
+  const EnvironmentData& e = ctx_.env;
+  const ProbabilityData& p = ctx_.prob;
+  const QSize display(e.ScreenWidth > 0 ? e.ScreenWidth : ctx_.screenSize().width(),
+                      e.ScreenHeight > 0 ? e.ScreenHeight : ctx_.screenSize().height());
+  const double w = display.width();
+  const double h = display.height();
+  setGeometry(QRect(QPoint(0, 0), display));
+  QPalette page = palette();
+  page.setColor(QPalette::Window, StoredColour(e.Screen1BackColor));
+  setPalette(page);
+
+  const int kinds = std::clamp<int>(e.KindCount, 0, 12);
+  for (int i = 0; i < 12; ++i) {
+    HYOX1[i]->setVisible(i < kinds);
+    HYOX2[i]->setVisible(i < kinds);
+    SetTextColour(HYOX1[i], e.Screen1ForeColor);
+    SetTextColour(HYOX2[i], e.Screen1ForeColor);
+  }
+
+  // The band grows with a squarer display, where the rows stand further apart.
+  const double ratio = h / w;
+  const int band = qRound(ratio < 0.7 ? h / 10 : ratio < 0.775 ? h / 9 : h / 8);
+  cursorBand_ = QRect(qRound(w / 24), qRound(h - h / 36 - band), qRound(w * 22 / 24), band);
+
+  const bool twoColumns = kinds > 6;
+  rowPointSize_ = std::max(1, qRound(twoColumns ? h / 28 : h / 17));
+  const double limit = w * (twoColumns ? 8.0 : 18.0) / 20;
+  // A count with more digits than the layout allows widens both fields of
+  // every row rather than losing its leading digits in front of the audience;
+  // the indent below then shrinks so that the row still fits.
+  countWidth_ = twoColumns ? 5 : 6;
+  for (int i = 0; i < kinds; ++i)
+    countWidth_ = std::max<int>({countWidth_, int(QString::number(p.SetCount[i]).size()),
+                                 int(QString::number(p.DrawnCount[i]).size())});
+
+  QFont nameFont(kRowFace);
+  nameFont.setPointSize(rowPointSize_);
+  QFont countFont = nameFont;
+  countFont.setUnderline(true);
+
+  // The most spaces (up to 50) that keep the widest possible row within the limit.
+  const QFontMetrics metrics(countFont);
+  const QString nines(countWidth_, QLatin1Char('9'));
+  const QString sample = CountsText(nines, nines, countWidth_);
+  indent_ = 50;
+  for (int n = 1; n <= 50; ++n) {
+    if (metrics.horizontalAdvance(QString(n, QLatin1Char(' ')) + sample) > limit) {
+      indent_ = n - 1;
+      break;
+    }
+  }
+
+  const QString spaces(indent_, QLatin1Char(' '));
+  for (int i = 0; i < 12; ++i) {
+    const bool right = twoColumns && i >= 6;
+    const QPoint at(qRound(w / 20 + (right ? w * 10 / 20 : 0)),
+                    qRound(h * ((right ? i - 6 : i) + 1) / 8));
+    HYOX1[i]->setFont(nameFont);
+    HYOX1[i]->setText(e.KindName[i]);
+    HYOX2[i]->setFont(countFont);
+    HYOX2[i]->setText(spaces + CountsText(QString::number(p.SetCount[i]),
+                                          QString::number(p.DrawnCount[i]), countWidth_));
+    for (QLabel* label : {HYOX1[i], HYOX2[i]}) {
+      label->adjustSize();
+      label->move(at);
+    }
+  }
+
+  if (e.Screen1KeyHint == -1)
+    PlaceKeyHint(*Label1, QStringLiteral("マウスの右ボタンで戻る！"), e.Screen1ForeColor, display);
+  else
+    Label1->hide();
+}
+
+void HITHYO::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::RightButton) accept();
+}
+
+void HITHYO::keyPressEvent(QKeyEvent* event) {
+  // Every other key, Esc included, does nothing. A held Space would
+  // otherwise close the table and open it again from the screen beneath.
+  event->accept();
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) accept();
+}
+
+bool HITHYO::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) clipCursor();
+  return QDialog::event(event);
+}
+
+void HITHYO::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Without a window manager the table may never be told it is active.
+  QTimer::singleShot(0, this, [this] { clipCursor(); });
+}
+
+void HITHYO::clipCursor() {
+  if (!confines_ || !isVisible()) return;
+  clipRetry_.stop();
+  if (!cursor_->clipTo(this, QRect(mapToGlobal(cursorBand_.topLeft()), cursorBand_.size()))) {
+    // Refused for now: not mapped yet, or the pointer is held for a moment.
+    if (clipAttempts_++ < 40) clipRetry_.start();
+    return;
+  }
+  clipped_ = true;
+  clipAttempts_ = 0;
+}
+
+void HITHYO::liftClip() {
+  clipRetry_.stop();
+  if (clipped_) cursor_->clipTo(this, QRect());
+  clipped_ = false;
+}
+
+void HITHYO::done(int result) {
+  liftClip();
+  QDialog::done(result);
+}
+
+void ShowStatusTable(ProgramContext& ctx, QWidget* fromScreen,
+                     std::unique_ptr<CursorControl> cursor) {
+  // Who opened the table decides the pointer band, whatever the menu set last
+  // (screen 1 leaves the menu usable while it is open).
+  ctx.run.StatusFromMenu = fromScreen ? 0 : 1;
+  HITHYO table(ctx, fromScreen != nullptr, std::move(cursor), fromScreen);
+  table.setWindowState(Qt::WindowFullScreen);
+  table.exec();
+  if (fromScreen) {
+    // The screen confines the pointer to its own band again when it is active.
+    fromScreen->raise();
+    fromScreen->activateWindow();
+  }
+}
+
+StatusTableOpener StatusTableOpenerFor(ProgramContext& ctx) {
+  return [&ctx](QWidget* fromScreen) { ShowStatusTable(ctx, fromScreen); };
+}
+
+void GiveStatusTable(DrawScreen& screen, const StatusTableOpener& opener) {
+  if (!opener) {
+    screen.setStatusTableAction({});
+    return;
+  }
+  screen.setStatusTableAction([opener, on = &screen] { opener(on); });
+}
