@@ -79,7 +79,7 @@ void HITHYO::buildPage() {
     SetTextColour(HYOX2[i], e.Screen1ForeColor);
   }
 
-  // The band grows with a squarer display, where the rows stand further apart.
+  // The band below the rows is taller on a squarer display, which leaves more room there.
   const double ratio = h / w;
   const int band = qRound(ratio < 0.7 ? h / 10 : ratio < 0.775 ? h / 9 : h / 8);
   cursorBand_ = QRect(qRound(w / 24), qRound(h - h / 36 - band), qRound(w * 22 / 24), band);
