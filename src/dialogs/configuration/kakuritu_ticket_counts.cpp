@@ -23,10 +23,6 @@ const QString kTotalMask = QStringLiteral("######");
 
 int RowY(int row) { return 72 + 20 * row; }
 
-QString OnOffText(bool on) {
-  return on ? QStringLiteral("（する）") : QStringLiteral("（しない）");
-}
-
 NumberBox* MakeNumberBox(QWidget* parent, int x, int y, int width, const QString& tip) {
   auto* box = new NumberBox(parent);
   box->setFont(BoxFont());

@@ -20,10 +20,6 @@ const QString kCountMask = QStringLiteral("#");
 
 int RowY(int row) { return 64 + 24 * row; }
 
-QString OnOffText(bool on) {
-  return on ? QStringLiteral("（する）") : QStringLiteral("（しない）");
-}
-
 // "１等" ... "１２等": the row captions use full-width digits.
 QString RowCaption(int row) {
   QString digits = QString::number(row + 1);
