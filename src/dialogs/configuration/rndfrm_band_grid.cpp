@@ -75,6 +75,7 @@ void BandGridDialog::buildControls() {
   LBZANZAN = MakeCaptionBox(QStringLiteral("残り本数"), this);
   Place(LBZANZAN, 160, 6, 68, 22);
   ZANZAN = MakeCell<NumberBox>(this, 232, 6, 64, QString());
+  for (NumberBox* total : {TOTAL, ZANZAN}) total->setFocusPolicy(Qt::ClickFocus);
 
   LP1 = MakeHead(u'(' + band1 + u')', this, 288, 28, 112);
   LP2 = MakeHead(u'(' + band2 + u')', this, 400, 28, 112);
@@ -104,6 +105,9 @@ void BandGridDialog::buildControls() {
     // it always has; Tab still selects its text, so typing then replaces it.
     NX4[row] = MakeCell<QLineEdit>(this, 464, y, 48,
                                    QStringLiteral("時間帯2の終了時間までで当たる最大の本数です。"));
+    // The stock is only shown: Tab goes through the band columns.
+    for (QLineEdit* shown : {NX0[row], NX1[row], TX1[row], TX2[row]})
+      shown->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit* cell : {TX3[row], TX4[row]})
       cell->setValidator(ProbabilityValidator(cell, true));
     for (QLineEdit* cell : {NX3[row], NX4[row]}) cell->setValidator(CountValidator(cell));
@@ -215,6 +219,9 @@ void BandGridDialog::load() {
     bandSwitch(band)->setChecked(on);
     if (on) switchBand(band, true);
   }
+  // The dialog opens on the first band switch, not inside a cell whose
+  // leave check would run on the first move.
+  CK2->setFocus(Qt::OtherFocusReason);
 }
 
 void BandGridDialog::lockBand(int band, bool locked) {

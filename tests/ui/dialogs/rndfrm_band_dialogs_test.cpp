@@ -117,6 +117,7 @@ void BandDialogsTest::switchingABandCopiesTheStockAndOffBlanksIt() {
   });
   auto dialog = OpenBands(mode, program->ctx);
   QVERIFY(ShowActive(*dialog));
+  QCOMPARE(QApplication::focusWidget(), dialog->CK2);
   QCOMPARE(Column(dialog->NX0, 3), QStringList({"2", "3", "15"}));
   QCOMPARE(Column(dialog->NX1, 3), QStringList({"0", "1", "0"}));
   QCOMPARE(Column(dialog->TX1, 3), QStringList({"0.10526", "0.10526", "0.78947"}));
@@ -341,6 +342,8 @@ void BandDialogsTest::keysMoveAsTheOperatorsExpect_data() {
   QTest::newRow("limit enter") << "TJ1.0" << enter << "TJ1.1";
   QTest::newRow("limit down") << "TJ2.1" << down << "TJ2.0";
   QTest::newRow("limit up") << "TJ2.0" << up << "TJ2.1";
+  // Tab skips the stock, which is only shown.
+  QTest::newRow("tab along the row") << "NX4.0" << int(Qt::Key_Tab) << "TX3.1";
 }
 
 void BandDialogsTest::keysMoveAsTheOperatorsExpect() {
