@@ -4,6 +4,8 @@
 #include "core/kmenu_main_window.h"
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
+#include "dialogs/configuration/rndfrma_time_bands.h"
+#include "dialogs/configuration/rndfrmb_count_bands.h"
 #include "engine/program_context.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
@@ -15,7 +17,14 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
   menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
   menu.setEntryAction(QStringLiteral("S05"), [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] { KAKURITU(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] {
+    KAKURITU tickets(ctx, &menu);
+    tickets.setBandDialogOpener([&ctx, &tickets](int bandMode) {
+      if (bandMode == 1) RndFRMA(ctx, &tickets).exec();
+      if (bandMode == 2) RndFRMB(ctx, &tickets).exec();
+    });
+    tickets.exec();
+  });
   menu.setEntryAction(QStringLiteral("F07"), [&ctx] { ShowStatusTable(ctx, nullptr); });
   // Every drawing screen shows the same table over itself on Space or a right click.
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);

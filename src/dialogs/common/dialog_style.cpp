@@ -32,6 +32,10 @@ void LockBox(QLineEdit* box, bool locked) {
   PaintBox(box, locked ? kLockedBoxColour : QColor(Qt::white));
 }
 
+QString OnOffText(bool on) {
+  return on ? QStringLiteral("（する）") : QStringLiteral("（しない）");
+}
+
 void Place(QWidget* control, int x, int y, int width, int height) {
   control->setGeometry(x, y, width, height);
 }

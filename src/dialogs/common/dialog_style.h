@@ -24,6 +24,9 @@ void PaintBox(QWidget* box, const QColor& colour);
 // editable.
 void LockBox(QLineEdit* box, bool locked);
 
+// The status label beside a check box that unlocks a column: "（する）" or "（しない）".
+QString OnOffText(bool on);
+
 // Places a control at x, y (pixels at 96 dots per inch) with the given size.
 void Place(QWidget* control, int x, int y, int width, int height);
 

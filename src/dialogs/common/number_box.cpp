@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 
 NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {}
 
@@ -20,4 +21,22 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
   if (printable && plainKey && !isReadOnly() && cursorPosition() == 0 && !hasSelectedText())
     clear();
   QLineEdit::keyPressEvent(event);
+}
+
+namespace {
+
+QValidator* PatternValidator(const QString& pattern, QObject* parent) {
+  return new QRegularExpressionValidator(
+      QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption), parent);
+}
+
+}  // namespace
+
+QValidator* CountValidator(QObject* parent) {
+  return PatternValidator(QStringLiteral("\\d{0,6}"), parent);
+}
+
+QValidator* ProbabilityValidator(QObject* parent, bool signedValue) {
+  const QString digits = QStringLiteral("\\d*[.．]?\\d*");
+  return PatternValidator(signedValue ? QStringLiteral("[-+－＋]?") + digits : digits, parent);
 }

@@ -10,5 +10,7 @@ class Prompter;
 // (Yes/No, information icon); on Yes runs store, which copies the controls
 // into the record and saves the file, and confirms with done. A save that
 // failed has already said so and is not confirmed. True when registered.
+// An empty title asks under the program's title.
 bool RegisterSettings(Prompter& prompter, const std::function<bool()>& store,
-                      const QString& done = QStringLiteral("登録しました！"));
+                      const QString& done = QStringLiteral("登録しました！"),
+                      const QString& title = {});

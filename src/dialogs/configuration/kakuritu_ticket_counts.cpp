@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -23,26 +22,6 @@ const QString kCountMask = QStringLiteral("#####0");
 const QString kTotalMask = QStringLiteral("######");
 
 int RowY(int row) { return 72 + 20 * row; }
-
-QString OnOffText(bool on) {
-  return on ? QStringLiteral("（する）") : QStringLiteral("（しない）");
-}
-
-// Counts take up to six digits; probabilities digits and one point. Full-width
-// digits from the input method are accepted and read as digits.
-QValidator* CountValidator(QObject* parent) {
-  return new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("\\d{0,6}"),
-                         QRegularExpression::UseUnicodePropertiesOption),
-      parent);
-}
-
-QValidator* ProbabilityValidator(QObject* parent) {
-  return new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("\\d*[.．]?\\d*"),
-                         QRegularExpression::UseUnicodePropertiesOption),
-      parent);
-}
 
 NumberBox* MakeNumberBox(QWidget* parent, int x, int y, int width, const QString& tip) {
   auto* box = new NumberBox(parent);
@@ -344,5 +323,9 @@ void KAKURITU::saveAndOpenBands() {
     return;
   }
   const int mode = chosenBandMode();
-  if (mode != 0 && openBandDialog_) openBandDialog_(mode);
+  if (mode == 0 || !openBandDialog_) return;
+  openBandDialog_(mode);
+  // The band dialog may have registered bands (and switched the other kind's
+  // off); a later 登録 here must store them, not the copy from before.
+  ctx_.prob = session_.shared().prob;
 }

@@ -3,7 +3,7 @@
 #include "dialogs/common/number_box.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "engine/data_files.h"
-#include "support/test_program.h"
+#include "stock_program.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -11,40 +11,14 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <memory>
-#include <numeric>
-
 using namespace dialog_driver;
 
 namespace {
-
-// A program whose "KAKURITU.REC" holds the given stock.
-std::unique_ptr<TestProgram> ProgramWith(const QList<int>& set, const QList<int>& drawn = {}) {
-  auto program = std::make_unique<TestProgram>();
-  ProgramContext& ctx = program->ctx;
-  ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
-  ctx.env.KindCount = static_cast<qint16>(set.size());
-  ctx.prob = ProbabilityData{};
-  for (int i = 0; i < set.size(); ++i) {
-    ctx.prob.SetCount[i] = set[i];
-    ctx.prob.DrawnCount[i] = i < drawn.size() ? drawn[i] : 0;
-  }
-  ctx.prob.TotalCount = std::accumulate(set.begin(), set.end(), 0);
-  RecomputeProbabilities(ctx.prob, static_cast<int>(set.size()), 0);
-  SaveProbabilityData(ctx);
-  return program;
-}
 
 QStringList Column(const std::array<NumberBox*, 12>& boxes, int rows) {
   QStringList texts;
   for (int i = 0; i < rows; ++i) texts << boxes[i]->text();
   return texts;
-}
-
-ProbabilityData SavedStock(const TestProgram& program) {
-  ProbabilityData saved;
-  ReadProbabilityFile(program.path(kProbabilityFileName), saved);
-  return saved;
 }
 
 const QString kRegister = QStringLiteral("設定を登録しますか？");
