@@ -5,13 +5,14 @@ POMU_BUILD_PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   libx11-dev libxfixes-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-alsa
   fluid-soundfont-gm
 )
 POMU_TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth x11-utils imagemagick xdotool
+  pulseaudio pulseaudio-utils
 )
 
 pomu_install_missing() {

@@ -8,11 +8,15 @@
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "core/qt_prompter.h"
+#include "engine/record_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 namespace {
 
@@ -23,11 +27,24 @@ QSize PrimaryScreenSize() {
 
 }  // namespace
 
+bool InstallQtJapaneseTexts(QCoreApplication& app) {
+  // Owned by the application, so that it outlives every window that asks it.
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
   QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+  // Message-box buttons and Qt's other own texts read はい / いいえ / キャンセル.
+  InstallQtJapaneseTexts(app);
 
   // The program folder holds the data files; it is also the working folder.
   const QString folder = QCoreApplication::applicationDirPath();
@@ -35,6 +52,9 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu) {
   QApplication::setWindowIcon(ProgramIcon(folder));
 
   QtPrompter prompter;
+  // Every data file is CP932: without the codec nothing could be read right,
+  // and a save would garble the operator's texts.
+  if (!RequireTextCodec(prompter)) return 1;
   SystemClock clock;
   SeededRandomSource random;
   ProgramContext ctx(folder, prompter, clock, random);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QCoreApplication;
 struct ProgramContext;
 class Kmenu;
 class ProgramHelp;
@@ -15,3 +16,7 @@ using MenuWiring = std::function<void(ProgramContext& ctx, Kmenu& menu, ProgramH
 // system, opens the main window, lets wireMenu connect its entries and runs
 // until it closes.
 int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu);
+
+// Loads Qt's own Japanese texts (qtbase_ja: message-box buttons, file dialogs)
+// into app. False when the translation is not installed; Qt's English stays.
+bool InstallQtJapaneseTexts(QCoreApplication& app);

@@ -82,6 +82,10 @@ bool SaveEnvironment(ProgramContext& ctx) {
   ctx.env.SavedScreenSize[1] = static_cast<qint16>(ctx.env.ScreenHeight);
   RecordWriter writer;
   WriteEnvironmentRecord(writer, ctx.env);
+  if (const auto& unstorable = writer.unstorable()) {
+    ctx.prompter.message(UnstorableTextMessage(*unstorable), MessageIcon::Warning);
+    return false;
+  }
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
   QString error;
   if (WriteFileDurably(path, writer.bytes(), &error)) return true;

@@ -1,5 +1,7 @@
 #include "engine/record_file.h"
 
+#include "engine/prompter.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -28,6 +30,37 @@ QString Shown(QByteArrayView text) { return DecodeCp932(text.toByteArray()); }
 // Rounds half to even, as the integer conversion of the original files did.
 qint64 RoundHalfEven(double value) { return static_cast<qint64>(std::nearbyint(value)); }
 
+// from_chars calls a well-formed number beyond its type's range out of range
+// at either end. This tells the ends apart: true when the magnitude is below
+// one (too small, so it reads as 0), false when it is too large.
+bool MagnitudeBelowOne(QByteArrayView number) {
+  if (!number.isEmpty() && (number.front() == '-' || number.front() == '+'))
+    number = number.sliced(1);
+  qsizetype ePos = 0;
+  while (ePos < number.size() && number[ePos] != 'e' && number[ePos] != 'E') ++ePos;
+  long long exponent = 0;
+  if (ePos < number.size()) {
+    QByteArrayView digits = number.sliced(ePos + 1);
+    const bool negative = !digits.isEmpty() && digits.front() == '-';
+    if (!digits.isEmpty() && (digits.front() == '-' || digits.front() == '+'))
+      digits = digits.sliced(1);
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    // An exponent of twenty digits decides on its sign alone.
+    if (ec == std::errc::result_out_of_range) exponent = std::numeric_limits<long long>::max() / 2;
+    if (negative) exponent = -exponent;
+  }
+  // The power of ten of the first significant digit of the mantissa.
+  const QByteArrayView mantissa = number.first(ePos);
+  qsizetype point = mantissa.indexOf('.');
+  if (point < 0) point = mantissa.size();
+  for (qsizetype i = 0; i < mantissa.size(); ++i) {
+    if (mantissa[i] < '1' || mantissa[i] > '9') continue;
+    const long long leading = i < point ? point - i - 1 : point - i;
+    return exponent + leading < 0;
+  }
+  return true;
+}
+
 // Parses a single-precision number in any decimal or exponent notation.
 bool ParseSingleBytes(QByteArrayView text, float& value) {
   text = TrimBlanks(text);
@@ -42,7 +75,10 @@ bool ParseSingleBytes(QByteArrayView text, float& value) {
   float v = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+  if (ec == std::errc::result_out_of_range && ptr == end && MagnitudeBelowOne(text))
+    v = 0;
+  else if (ec != std::errc() || ptr != end || !std::isfinite(v))
+    return false;
   value = v;
   return true;
 }
@@ -137,6 +173,22 @@ QString FirstUnstorableCharacter(const QString& text) {
     i += length;
   }
   return {};
+}
+
+bool RequireTextCodec(Prompter& prompter, const char* codecName) {
+  if (QStringEncoder(codecName).isValid() && QStringDecoder(codecName).isValid()) return true;
+  prompter.message(QStringLiteral("日本語の文字コード（%1）を扱えないため、起動できません。\n"
+                                  "データファイルを壊さないように終了します。")
+                       .arg(QLatin1String(codecName)),
+                   MessageIcon::Error);
+  return false;
+}
+
+QString UnstorableTextMessage(const UnstorableText& unstorable) {
+  return QStringLiteral(
+             "「%1」の「%2」は保存できない文字のため、保存しませんでした。\n"
+             "別の文字に変えてください。")
+      .arg(unstorable.text, unstorable.character);
 }
 
 QString DecodeCp932(const QByteArray& bytes) {
@@ -234,6 +286,10 @@ bool RecordReader::readInteger(qint64 low, qint64 high, qint64& value) {
     } else {
       double real = 0;
       auto [rptr, rec] = std::from_chars(begin, end, real);
+      if (rec == std::errc::result_out_of_range && rptr == end && MagnitudeBelowOne(text)) {
+        rec = std::errc();
+        real = 0;
+      }
       if (token.kind != TokenKind::Bare || rec != std::errc() || rptr != end || begin == end ||
           !std::isfinite(real) || std::fabs(real) > 9.2e18)
         return failAt(QStringLiteral("not a number: %1").arg(Shown(token.text)));
@@ -352,8 +408,14 @@ void RecordWriter::writeFlag(qint16 value) {
   endLine();
 }
 void RecordWriter::writeText(const QString& value) {
+  const QString stored = MapToWindowsCharacters(StorableText(value));
+  if (!unstorable_) {
+    // The encoder would put a '?' in its place: a changed text, not a stored one.
+    const QString character = FirstUnstorableCharacter(stored);
+    if (!character.isEmpty()) unstorable_ = UnstorableText{valuesWritten_ + 1, value, character};
+  }
   bytes_ += '"';
-  bytes_ += EncodeCp932(StorableText(value));
+  bytes_ += EncodeCp932(stored);
   bytes_ += '"';
   endLine();
 }

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+class Prompter;
+
 // Where and why a read stopped. valueNumber is the 1-based number of the value
 // (the line number in a well-formed file) that could not be read.
 struct RecordReadError {
@@ -65,6 +67,13 @@ class RecordReader {
   RecordReadError error_;
 };
 
+// A text value that CP932 cannot hold, even after the look-alike mapping.
+struct UnstorableText {
+  int valueNumber = 0;  // 1-based, as in RecordReadError
+  QString text;         // the value as it was given
+  QString character;    // its first character that cannot be stored
+};
+
 class RecordWriter {
  public:
   // Both files stay within a few kilobytes: one allocation serves a whole record.
@@ -73,12 +82,17 @@ class RecordWriter {
   void writeInt32(qint32 value);
   void writeFlag(qint16 value);
   // A double quote or a line break cannot be stored; they are replaced so that
-  // the file always reads back.
+  // the file always reads back. Look-alikes are written as the Windows
+  // characters; a text with a character CP932 cannot hold makes the record
+  // unstorable (see unstorable()).
   void writeText(const QString& value);
   void writeSingle(float value);
   void writeTime(const QTime& value);
 
   int valuesWritten() const { return valuesWritten_; }
+  // The first text that could not be stored. While there is one, bytes() must
+  // not be saved: it would not read back as the record.
+  const std::optional<UnstorableText>& unstorable() const { return unstorable_; }
   // The file contents, encoded in CP932.
   QByteArray bytes() const { return bytes_; }
 
@@ -86,14 +100,19 @@ class RecordWriter {
   void endLine();
   QByteArray bytes_;
   int valuesWritten_ = 0;
+  std::optional<UnstorableText> unstorable_;
 };
+
+// What the operator is told when a save stops at such a text: the text and
+// the character, so that it can be found and changed.
+QString UnstorableTextMessage(const UnstorableText& unstorable);
 
 // Decimal text of a single-precision value as the files store it: the shortest
 // form that reads back to the same float, "." as decimal mark, no leading zero
 // below 1, exponent form only for very large or very small magnitudes.
 QString FormatSingle(float value);
 // Parses any decimal or exponent notation; false when the text is not a finite
-// single-precision number.
+// single-precision number. A magnitude too small for a single reads as 0.
 bool ParseSingle(const QString& text, float& value);
 
 // Text that the files can hold: quotes and line breaks are replaced.
@@ -110,8 +129,13 @@ QString MapToWindowsCharacters(const QString& text);
 QString FirstUnstorableCharacter(const QString& text);
 
 // The CP932 codec used for every text file of the program.
+inline constexpr const char* kCp932CodecName = "Shift_JIS";
 QString DecodeCp932(const QByteArray& bytes);
 QByteArray EncodeCp932(const QString& text);
+// True when the named codec exists in this Qt build. Without the CP932 codec
+// no data file could be read or written correctly, so the program says so
+// through the prompter (error icon) and returns false: the caller stops.
+bool RequireTextCodec(Prompter& prompter, const char* codecName = kCp932CodecName);
 
 // Adapters that let one field list drive both directions (see the Visit*Fields
 // templates of the records).

@@ -1,5 +1,9 @@
 #include "engine/record_file.h"
 
+#include "engine/data_files.h"
+#include "support/scripted_prompter.h"
+#include "support/test_program.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -34,15 +38,35 @@ TEST(ParseSingle, AcceptsAnyDecimalOrExponentForm) {
   struct Case {
     const char* text;
     float expected;
-  } cases[] = {{".01266", .01266f},   {"0.01266", .01266f}, {"1.266E-02", .01266f},
-               {"1.266e-2", .01266f}, {"+.5", 0.5f},        {"-.5", -0.5f},
-               {"  7", 7.0f},         {"1E+03", 1000.0f}};
+  } cases[] = {{".01266", .01266f},
+               {"0.01266", .01266f},
+               {"1.266E-02", .01266f},
+               {"1.266e-2", .01266f},
+               {"+.5", 0.5f},
+               {"-.5", -0.5f},
+               {"  7", 7.0f},
+               {"1E+03", 1000.0f},
+               {"1e-50", 0.0f},
+               {"-1E-50", 0.0f},
+               {"0.001e-99999999999999999999", 0.0f}};
   for (const Case& c : cases) {
     float v = -99;
     EXPECT_TRUE(ParseSingle(QString::fromLatin1(c.text), v)) << c.text;
     EXPECT_EQ(v, c.expected) << c.text;
   }
-  const char* bad[] = {"", "abc", "nan", "inf", "1e99", "1.2.3", "0x10", "--1", "1,5"};
+  const char* bad[] = {"",
+                       "abc",
+                       "nan",
+                       "inf",
+                       "1e99",
+                       "1e+50",
+                       "-1e+50",
+                       "1.2.3",
+                       "0x10",
+                       "--1",
+                       "1,5",
+                       "1e-50x",
+                       "1e99999999999999999999"};
   for (const char* text : bad) {
     float v = 0;
     EXPECT_FALSE(ParseSingle(QString::fromLatin1(text), v)) << text;
@@ -118,6 +142,11 @@ TEST(RecordReader, IntegerRangesAndForms) {
       {"\"5\"", false, false, 0},
       {"#12:00:00#", false, false, 0},
       {"nan", true, false, 0},
+      // Too small to be anything but 0; too large stays an error.
+      {"1e-50", false, true, 0},
+      {"-1E-400", true, true, 0},
+      {"1e+50", true, false, 0},
+      {"1e+400", false, false, 0},
   };
   for (const Case& c : cases) {
     RecordReader reader(QByteArray(c.text) + "\r\n");
@@ -181,6 +210,64 @@ TEST(RecordWriter, JapaneseTextIsCp932) {
   // The wave dash as Windows maps it, both ways: "１０：００～１１：００" in a name.
   EXPECT_EQ(DecodeCp932(QByteArray::fromHex("8160")), QString(QChar(0xFF5E)));
   EXPECT_EQ(EncodeCp932(QString(QChar(0xFF5E))), QByteArray::fromHex("8160"));
+}
+
+TEST(RecordWriter, LookAlikesAreStoredAndUnstorableTextsReported) {
+  struct Case {
+    const char16_t* text;
+    const char* cp932Hex;        // what the line holds between the quotes
+    const char16_t* unstorable;  // the character reported; empty: none
+  } cases[] = {
+      {u"10時\u301C11時", "31308e9e816031318e9e", u""},
+      {u"\u2212500円", "817c353030897e", u""},
+      {u"\u2016\u2014\u00A2\u00A3\u00AC", "8161815c8191819281ca", u""},
+      {u"景品\u2661", nullptr, u"\u2661"},
+      {u"C:/caf\u00E9/a.wav", nullptr, u"\u00E9"},
+      {u"顔\U0001F600", nullptr, u"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    RecordWriter writer;
+    writer.writeInt16(1);
+    writer.writeText(text);
+    if (c.cp932Hex) {
+      EXPECT_FALSE(writer.unstorable());
+      EXPECT_EQ(writer.bytes().split('\n')[1], "\"" + QByteArray::fromHex(c.cp932Hex) + "\"\r");
+      continue;
+    }
+    writer.writeText(QStringLiteral("後の\u00E9"));  // only the first one is reported
+    ASSERT_TRUE(writer.unstorable());
+    EXPECT_EQ(writer.unstorable()->valueNumber, 2);
+    EXPECT_EQ(writer.unstorable()->text, text);
+    EXPECT_EQ(writer.unstorable()->character, QString::fromUtf16(c.unstorable));
+    EXPECT_TRUE(UnstorableTextMessage(*writer.unstorable()).contains(text));
+  }
+}
+
+TEST(RecordWriter, ASaveWithAnUnstorableTextLeavesTheFile) {
+  TestProgram program;
+  ApplyEnvironmentFactoryValues(program.ctx.env, program.ctx.programFolder);
+  ASSERT_TRUE(SaveEnvironment(program.ctx));
+  const QByteArray before = program.readFile(kEnvironmentFileName);
+  program.prompter.clear();
+
+  program.ctx.env.KindName[1] = QStringLiteral("景品\u2661");
+  EXPECT_FALSE(SaveEnvironment(program.ctx));
+  ASSERT_EQ(program.prompter.calls.size(), 1);
+  EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);
+  EXPECT_TRUE(program.prompter.calls[0].text.startsWith(QStringLiteral("「景品♡」の「♡」は")));
+  EXPECT_EQ(program.readFile(kEnvironmentFileName), before);
+}
+
+TEST(TextCodec, AMissingCodecStopsWithAMessage) {
+  ScriptedPrompter prompter;
+  EXPECT_TRUE(RequireTextCodec(prompter));
+  EXPECT_TRUE(prompter.calls.isEmpty());
+  EXPECT_FALSE(RequireTextCodec(prompter, "No-Such-Codec"));
+  ASSERT_EQ(prompter.calls.size(), 1);
+  EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Error);
+  EXPECT_TRUE(prompter.calls[0].text.contains(QStringLiteral("No-Such-Codec")));
 }
 
 }  // namespace

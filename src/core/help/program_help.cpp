@@ -46,6 +46,9 @@ bool ProgramHelp::eventFilter(QObject* watched, QEvent* event) {
   QWidget* window = QApplication::activeWindow();
   if (!window) window = static_cast<QWidget*>(watched)->window();
   if (window == viewer_) return true;
-  openFor(window->objectName());
+  // Windows named by their form (the drawing screens, POMU_M1 ...) need no
+  // object name of their own: the class carries it.
+  const QString name = window->objectName();
+  openFor(name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name);
   return true;
 }

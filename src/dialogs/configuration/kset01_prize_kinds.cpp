@@ -4,9 +4,11 @@
 #include "dialogs/common/dialog_style.h"
 #include "dialogs/common/number_box.h"
 #include "dialogs/common/register_question.h"
+#include "dialogs/common/storable_text.h"
 #include "dialogs/common/value_format.h"
 #include "engine/data_files.h"
 #include "engine/program_context.h"
+#include "engine/record_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,15 +179,25 @@ void KSET01::leaveKindCount() {
 }
 
 bool KSET01::refuseBadName(int row) {
-  if (NameFitsTheFile(TONM[row]->text())) return false;
-  ctx_.prompter.message(
-      QStringLiteral("名称に「\"」（ダブルクォーテーション）や改行は使えません！"),
-      MessageIcon::Warning);
-  return true;
+  const QString name = TONM[row]->text();
+  if (!NameFitsTheFile(name)) {
+    ctx_.prompter.message(
+        QStringLiteral("名称に「\"」（ダブルクォーテーション）や改行は使えません！"),
+        MessageIcon::Warning);
+    return true;
+  }
+  return !AcceptStorableText(ctx_.prompter, name);
 }
 
 void KSET01::leaveName(int row) {
-  if (refuseBadName(row)) TONM[row]->setText(rememberedText_);
+  if (refuseBadName(row)) {
+    TONM[row]->setText(rememberedText_);
+    return;
+  }
+  // The box shows the name as the file will hold it (a wave dash typed on
+  // Linux becomes the full-width tilde that Windows uses).
+  const QString stored = MapToWindowsCharacters(TONM[row]->text());
+  if (stored != TONM[row]->text()) TONM[row]->setText(stored);
 }
 
 void KSET01::leaveClass(int row) {

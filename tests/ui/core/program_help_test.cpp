@@ -3,7 +3,10 @@
 #include "core/help/program_help.h"
 #include "core/help/help_pages.h"
 #include "core/help/help_viewer.h"
+#include "engine/data_files.h"
+#include "screens/pomu_m1_text_reel.h"
 #include "support/test_program.h"
+#include "ui/screens/screen_fakes.h"
 
 #include <QDialog>
 #include <QDir>
@@ -32,6 +35,7 @@ class ProgramHelpTest : public QObject {
   void menuOpensTheContents();
   void f1OpensThePageOfTheActiveWindow_data();
   void f1OpensThePageOfTheActiveWindow();
+  void f1OnADrawingScreenOpensItsPage();
 };
 
 void ProgramHelpTest::pageOfEachWindow_data() {
@@ -131,6 +135,28 @@ void ProgramHelpTest::f1OpensThePageOfTheActiveWindow() {
   // Other keys pass by.
   QTest::keyClick(&dialog, Qt::Key_F2);
   QCOMPARE(help.viewer()->currentPage(), page);
+}
+
+void ProgramHelpTest::f1OnADrawingScreenOpensItsPage() {
+  TestProgram program;
+  CopyHelpInto(program.folder.path());
+  ApplyEnvironmentFactoryValues(program.ctx.env, program.ctx.programFolder);
+  QVERIFY(SaveEnvironment(program.ctx));  // the screen reads the settings as it opens
+  program.ctx.prob = FactoryProbabilityData();
+  ProgramHelp help(program.ctx);
+  help.installF1Key();
+  PointerRecord pointer;
+  // The screen sets no object name: its form name is its class.
+  POMU_M1 screen(program.ctx,
+                 DrawScreenServices{[] {}, std::make_unique<RecordingSoundPlayer>(),
+                                    std::make_unique<FakeCursorControl>(pointer), true});
+  QVERIFY(screen.load());
+  screen.show();
+  screen.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&screen));
+  QTest::keyClick(&screen, Qt::Key_F1);
+  QVERIFY(help.viewer());
+  QCOMPARE(help.viewer()->currentPage(), QStringLiteral("drawing.html"));
 }
 
 QTEST_MAIN(ProgramHelpTest)

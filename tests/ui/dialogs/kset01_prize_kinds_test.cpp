@@ -61,7 +61,9 @@ class PrizeKindsTest : public QObject {
   void boxCountFollowsTheKindCount();
   void registerStoresClassesFlagsAndNames();
   void classNotInTheListIsRefused();
+  void nameTheFileCannotHoldIsRefused_data();
   void nameTheFileCannotHoldIsRefused();
+  void lookAlikesAreStoredAsWindowsCharacters();
   void defaultNames();
   void keysMoveThroughTheRows();
 };
@@ -191,22 +193,51 @@ void PrizeKindsTest::classNotInTheListIsRefused() {
   QCOMPARE(SavedSettings(*program).KindClass[1], 1);
 }
 
+void PrizeKindsTest::nameTheFileCannotHoldIsRefused_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("shown");  // what the warning names
+  QTest::newRow("double quote") << QStringLiteral("A\"B") << QStringLiteral("\"");
+  QTest::newRow("no CP932 character")
+      << QStringLiteral("景品\u2661") << QStringLiteral("「\u2661」");
+}
+
 void PrizeKindsTest::nameTheFileCannotHoldIsRefused() {
+  QFETCH(QString, typed);
+  QFETCH(QString, shown);
   auto program = FactoryProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   const QString before = dialog.TONM[2]->text();
   dialog.TONM[2]->setFocus(Qt::TabFocusReason);
   dialog.TONM[2]->selectAll();
-  TypeKeys(dialog.TONM[2], QStringLiteral("A\"B"));
+  TypeKeys(dialog.TONM[2], typed);
+  QCOMPARE(dialog.TONM[2]->text(), typed);
   MoveTo(dialog.CB1[2]);
   QCOMPARE(program->prompter.calls.size(), 1);
   QCOMPARE(program->prompter.calls[0].icon, MessageIcon::Warning);
-  QVERIFY(program->prompter.calls[0].text.contains(u'"'));
+  QVERIFY2(program->prompter.calls[0].text.contains(shown),
+           qPrintable(program->prompter.calls[0].text));
   QCOMPARE(dialog.TONM[2]->text(), before);
 
   Register(dialog, *program);
   QCOMPARE(SavedSettings(*program).KindName[2], before);
+}
+
+void PrizeKindsTest::lookAlikesAreStoredAsWindowsCharacters() {
+  auto program = FactoryProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  dialog.TONM[1]->setFocus(Qt::TabFocusReason);
+  dialog.TONM[1]->selectAll();
+  // What a Linux input method gives for the wave dash.
+  TypeKeys(dialog.TONM[1], QStringLiteral("10時\u301C11時"));
+  MoveTo(dialog.CB1[1]);
+  QCOMPARE(program->prompter.calls.size(), 0);
+  QCOMPARE(dialog.TONM[1]->text(), QStringLiteral("10時\uFF5E11時"));
+
+  Register(dialog, *program);
+  QCOMPARE(SavedSettings(*program).KindName[1], QStringLiteral("10時\uFF5E11時"));
+  QVERIFY(program->readFile(kEnvironmentFileName).contains(QByteArray::fromHex("8e9e8160")));
 }
 
 void PrizeKindsTest::defaultNames() {

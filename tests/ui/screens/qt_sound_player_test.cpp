@@ -84,7 +84,12 @@ class QtSoundPlayerTest : public QObject {
 
   void playsToTheEndAndReportsIt() {
     QFETCH(QString, name);
-    if (QMediaDevices::audioOutputs().isEmpty()) QSKIP("no audio output on this machine");
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+      // The test script starts a sound server: there, no output is a fault.
+      if (qEnvironmentVariableIsSet("POMU_REQUIRE_AUDIO"))
+        QFAIL("no audio output, although this run provides a sound server");
+      QSKIP("no audio output on this machine");
+    }
     QtSoundPlayer player;
     int ended = 0;
     // Played again from its end, as the start and reach sounds loop.
