@@ -76,6 +76,14 @@ ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
   return result;
 }
 
+// Remembered when a rebuild could not save its defaults (a full disk):
+// until some save succeeds, the same rebuild is not started again.
+const QString kFailedRebuild = QStringLiteral("rebuild");
+
+bool RebuildFailedBefore(const ProgramContext& ctx) {
+  return ctx.run.ReadOnlyFolder || ctx.run.DataFileProblem == kFailedRebuild;
+}
+
 void SetScreenSize(ProgramContext& ctx) {
   const QSize size = ctx.screenSize();
   ctx.env.ScreenWidth = size.width();
@@ -180,9 +188,9 @@ bool LoadEnvironment(ProgramContext& ctx) {
   if (result.outcome == ReadOutcome::Read) return true;
   qWarning().noquote() << "settings file" << path << "not read:" << result.failure.systemText
                        << "value" << result.error.valueNumber << result.error.problem;
-  // Nothing can be rebuilt in a folder that cannot be written; the operator
-  // was told so once at start-up.
-  if (ctx.run.ReadOnlyFolder) {
+  // Nothing can be rebuilt in a folder that cannot be written, nor on a disk
+  // that just refused the rebuild; the operator has been told.
+  if (RebuildFailedBefore(ctx)) {
     ApplyEnvironmentDefaultsInMemory(ctx);
     return false;
   }
@@ -237,12 +245,17 @@ bool BuildDefaultEnvironment(ProgramContext& ctx) {
 
   ApplyEnvironmentFactoryTail(ctx.env);
   const bool saved = SaveEnvironment(ctx);
+  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
 
-  ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"), MessageIcon::Information,
-                       QStringLiteral("(ドラム回転設定）"));
-  if (ctx.hooks.measureDrumSpeed) {
-    ctx.hooks.measureDrumSpeed(5);
-    ctx.hooks.measureDrumSpeed(6);
+  // Each measurement saves the settings itself; where the save just failed,
+  // they would only fail twice more.
+  if (saved) {
+    ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"),
+                         MessageIcon::Information, QStringLiteral("(ドラム回転設定）"));
+    if (ctx.hooks.measureDrumSpeed) {
+      ctx.hooks.measureDrumSpeed(5);
+      ctx.hooks.measureDrumSpeed(6);
+    }
   }
   ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
                        MessageIcon::Information, QStringLiteral("環境設定の初期化"));
@@ -266,7 +279,7 @@ bool LoadProbabilityData(ProgramContext& ctx) {
   qWarning().noquote() << "drawing data file" << path << "not read:" << result.failure.systemText
                        << "value" << result.error.valueNumber << result.error.problem;
   const auto useDefaultsInMemory = [&ctx] { ctx.prob = FactoryProbabilityData(); };
-  if (ctx.run.ReadOnlyFolder) {
+  if (RebuildFailedBefore(ctx)) {
     useDefaultsInMemory();
     return false;
   }
@@ -311,6 +324,7 @@ bool BuildDefaultProbabilityData(ProgramContext& ctx) {
   // the first draws into the wrong ticket-number band.
   ctx.prob = FactoryProbabilityData();
   const bool saved = SaveProbabilityData(ctx);
+  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
   ctx.prompter.message(QStringLiteral("抽選データを初期設定にしました。"), MessageIcon::Information,
                        QStringLiteral("抽選データの初期化"));
   return saved;
@@ -345,17 +359,13 @@ void EnsureDataFiles(ProgramContext& ctx) {
   // back: a rebuild that cannot succeed must not start again at once. A
   // folder that cannot be written is told once; a rebuild whose save failed
   // is not tried again until some save succeeds.
-  if (!CheckProgramFolder(ctx, true)) return;
-  const QString failedRebuild = QStringLiteral("rebuild");
-  if (ctx.run.DataFileProblem == failedRebuild) return;
-  bool saved = true;
+  if (!CheckProgramFolder(ctx, true) || ctx.run.DataFileProblem == kFailedRebuild) return;
   if (environmentMissing) {
     ctx.prompter.message(QStringLiteral("環境データを初期値にします。"), MessageIcon::Information);
-    saved = BuildDefaultEnvironment(ctx);
+    if (!BuildDefaultEnvironment(ctx)) return;
   }
-  if (saved && probabilityMissing) {
+  if (probabilityMissing) {
     ctx.prompter.message(QStringLiteral("確率データを初期値にします。"), MessageIcon::Information);
-    saved = BuildDefaultProbabilityData(ctx);
+    BuildDefaultProbabilityData(ctx);
   }
-  if (!saved) ctx.run.DataFileProblem = failedRebuild;
 }

@@ -245,6 +245,9 @@ TEST(DataFileFaults, FailedRebuildIsNotRepeated) {
   ASSERT_EQ(first.size(), 3) << first.join("\n---\n").toStdString();
   EXPECT_EQ(first[0], QStringLiteral("確率データを初期値にします。"));
   EXPECT_TRUE(first[1].contains(QStringLiteral("ディスクの空き容量が足りません")));
+  // The defaults stand in memory; the next reading of the still missing file
+  // does not start the rebuild again either.
+  EXPECT_FALSE(LoadProbabilityData(program.ctx));
   EnsureDataFiles(program.ctx);
   EnsureDataFiles(program.ctx);
   EXPECT_EQ(program.prompter.texts(), first);
