@@ -158,7 +158,11 @@ bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure*
                       FileCalls& calls) {
   // Renaming over a link would replace the link, and writing through it would
   // change a file elsewhere: neither is a save of our data file.
-  if (DataFilePlaceOf(path) == DataFilePlace::Other) return Fail(failure, "check", EISDIR);
+  if (DataFilePlaceOf(path) == DataFilePlace::Other) {
+    // No system text: the system has not failed, we refuse.
+    if (failure) *failure = {EISDIR, QStringLiteral("not a regular file"), {}};
+    return false;
+  }
   RemoveLeftoverSaveFiles(path);
 
   QByteArray tempPath;
