@@ -19,6 +19,9 @@ void ReadScreenSize(ProgramContext& ctx) {
 std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& system,
                                     SingleCopyLock& lock) {
   ReadScreenSize(ctx);
+  // Known before the first read, so that a folder that cannot be written
+  // gives one message below instead of a rebuild that cannot be saved.
+  CheckProgramFolder(ctx, false);
   LoadEnvironment(ctx);
   if (CheckOperatingSystem(ctx, system) == 0) return nullptr;
   auto window = std::make_unique<Kmenu>(ctx);
@@ -33,10 +36,14 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
   }
   ctx.run.LogPath = ctx.filePath(kLogFileName);
   ReadScreenSize(ctx);
+  // One message for a folder that cannot be written; the files that exist
+  // and read are then used as they are, defaults stand in for the rest, and
+  // nothing that would need a save (factory reset, picture rebuild) is started.
+  const bool writable = CheckProgramFolder(ctx, true);
   LoadEnvironment(ctx);
   LoadProbabilityData(ctx);
-  if (ctx.env.SetupPending != 0) RunPendingSetup(ctx);
-  CheckScreenSize(ctx);
+  if (writable && ctx.env.SetupPending != 0) RunPendingSetup(ctx);
+  if (writable) CheckScreenSize(ctx);
   window.ApplyStartScreen();
   window.ApplyCaption();
   window.ApplyCustomisation();

@@ -1,11 +1,15 @@
 #include "engine/data_files.h"
 
 #include "engine/durable_file.h"
+#include "engine/file_error_text.h"
 #include "engine/record_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
 #include <QtDebug>
+#include <cerrno>
 
 QString ProgramContext::filePath(const QString& name) const {
   return QDir(programFolder).filePath(name);
@@ -28,25 +32,56 @@ QString ExistingPath(const ProgramContext& ctx, const QString& name) {
   return found.isEmpty() ? ctx.filePath(name) : found;
 }
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes, RecordReadError* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = {0, file.errorString()};
-    return false;
-  }
-  bytes = file.readAll();
-  return true;
+FileCalls& Calls(const ProgramContext& ctx) {
+  return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
 }
 
+// How reading a data file went.
+enum class ReadOutcome {
+  Read,
+  Missing,     // nothing there
+  NotRegular,  // a link, folder or device in the file's place
+  Unopenable,  // there, but it cannot be opened or read
+  Damaged,     // read, but not a record: wrong form, too short, broken rules
+};
+
+struct ReadResult {
+  ReadOutcome outcome = ReadOutcome::Read;
+  QByteArray bytes;       // what was read (kept for a damaged file's copy)
+  FileFailure failure;    // for NotRegular and Unopenable
+  RecordReadError error;  // for Damaged
+};
+
 template <class Record>
-bool ReadRecordFile(const QString& path, Record& record, RecordReadError* error,
-                    bool (*read)(RecordReader&, Record&)) {
-  QByteArray bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
-  RecordReader reader(bytes);
-  if (read(reader, record)) return true;
-  if (error) *error = reader.error();
-  return false;
+ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
+                        bool (*read)(RecordReader&, Record&)) {
+  ReadResult result;
+  switch (DataFilePlaceOf(path)) {
+    case DataFilePlace::Missing: result.outcome = ReadOutcome::Missing; return result;
+    case DataFilePlace::Other:
+      result.outcome = ReadOutcome::NotRegular;
+      result.failure = {EISDIR, QStringLiteral("check"), {}};
+      return result;
+    case DataFilePlace::RegularFile: break;
+  }
+  if (!ReadRegularFile(path, result.bytes, &result.failure, calls)) {
+    result.outcome = result.failure.code == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unopenable;
+    return result;
+  }
+  RecordReader reader(result.bytes);
+  if (!read(reader, record)) {
+    result.outcome = ReadOutcome::Damaged;
+    result.error = reader.error();
+  }
+  return result;
+}
+
+// Remembered when a rebuild could not save its defaults (a full disk):
+// until some save succeeds, the same rebuild is not started again.
+const QString kFailedRebuild = QStringLiteral("rebuild");
+
+bool RebuildFailedBefore(const ProgramContext& ctx) {
+  return ctx.run.ReadOnlyFolder || ctx.run.DataFileProblem == kFailedRebuild;
 }
 
 void SetScreenSize(ProgramContext& ctx) {
@@ -55,23 +90,134 @@ void SetScreenSize(ProgramContext& ctx) {
   ctx.env.ScreenHeight = size.height();
 }
 
+void ApplyEnvironmentDefaultsInMemory(ProgramContext& ctx) {
+  SetScreenSize(ctx);
+  ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
+  ApplyEnvironmentFactoryTail(ctx.env);
+}
+
+// Keeps a damaged file's bytes beside it under a dated name, so that the
+// operator (or we) can see what was there before the defaults replaced it.
+// Returns the copy's name, or empty when it could not be written.
+QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const QByteArray& bytes) {
+  const QString stamp = ctx.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
+  for (int n = 1; n < 100; ++n) {
+    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
+    if (DataFilePlaceOf(copy) != DataFilePlace::Missing) continue;
+    FileFailure failure;
+    if (WriteFileDurably(copy, bytes, &failure, Calls(ctx))) return name;
+    qWarning().noquote() << "damaged file" << path << "not kept:" << failure.step
+                         << failure.systemText;
+    return {};
+  }
+  return {};
+}
+
+// The message for a data file that is there but is not read: a link, folder
+// or device in its place, or a file that cannot be opened. Either way the
+// file is left as it is and defaults stand in for this run.
+QString UnusableFileText(const QString& title, const QString& path, const ReadResult& result) {
+  const QString name = QFileInfo(path).fileName();
+  const QString folder = QFileInfo(path).absolutePath();
+  if (result.outcome == ReadOutcome::NotRegular)
+    return QStringLiteral(
+               "%1「%2」の場所に、通常のファイルではないもの"
+               "（リンク、フォルダーなど）があります。\n"
+               "フォルダー: %3\n"
+               "このファイルは読み込みも保存もしません。今回は初期値を使います。\n"
+               "取り除くか、通常のファイルに置き換えてから起動し直してください。")
+        .arg(title, name, QDir::toNativeSeparators(folder));
+  return QStringLiteral(
+             "%1「%2」を開けません。\n%3\n"
+             "このファイルは上書きしません。今回は初期値を使います。\n"
+             "読み込みを許可してから起動し直してください。")
+      .arg(title, name, FileFailureDetails(result.failure, FileAction::Read, folder));
+}
+
+// The one save path of both files: refuses to replace a file that is there
+// but cannot be read (it may hold a stock we could not see), writes durably,
+// and tells the operator the folder and the cause of a failure.
+bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& bytes,
+                    const QString& firstLine) {
+  FileFailure failure;
+  QByteArray current;
+  if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
+      !ReadRegularFile(path, current, &failure, Calls(ctx))) {
+    qWarning().noquote() << path << "not replaced, unreadable:" << failure.systemText;
+    ctx.prompter.message(
+        firstLine + QStringLiteral("\n開けないファイルは上書きしません。\n") +
+            FileFailureDetails(failure, FileAction::Read, QFileInfo(path).absolutePath()),
+        MessageIcon::Warning);
+    return false;
+  }
+  if (WriteFileDurably(path, bytes, &failure, Calls(ctx))) {
+    ctx.run.DataFileProblem.clear();
+    return true;
+  }
+  qWarning().noquote() << path << "not saved:" << failure.step << failure.systemText;
+  ctx.prompter.message(
+      firstLine + u'\n' +
+          FileFailureDetails(failure, FileAction::Write, QFileInfo(path).absolutePath()),
+      MessageIcon::Warning);
+  return false;
+}
+
 }  // namespace
 
 bool ReadEnvironmentFile(const QString& path, EnvironmentData& e, RecordReadError* error) {
-  return ReadRecordFile(path, e, error, &ReadEnvironmentRecord);
+  const ReadResult result = ReadRecordAt(path, e, SystemFileCalls(), &ReadEnvironmentRecord);
+  if (error)
+    *error = result.outcome == ReadOutcome::Damaged ? result.error
+                                                    : RecordReadError{0, result.failure.systemText};
+  return result.outcome == ReadOutcome::Read;
 }
 
 bool ReadProbabilityFile(const QString& path, ProbabilityData& p, RecordReadError* error) {
-  return ReadRecordFile(path, p, error, &ReadProbabilityRecord);
+  const ReadResult result = ReadRecordAt(path, p, SystemFileCalls(), &ReadProbabilityRecord);
+  if (error)
+    *error = result.outcome == ReadOutcome::Damaged ? result.error
+                                                    : RecordReadError{0, result.failure.systemText};
+  return result.outcome == ReadOutcome::Read;
 }
 
 bool LoadEnvironment(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
-  RecordReadError error;
-  if (ReadEnvironmentFile(path, ctx.env, &error)) return true;
-  qWarning().noquote() << "settings file" << path << "unreadable at value" << error.valueNumber
-                       << ":" << error.problem;
-  ctx.prompter.message(QStringLiteral("環境データの再作成"), MessageIcon::Warning);
+  const ReadResult result = ReadRecordAt(path, ctx.env, Calls(ctx), &ReadEnvironmentRecord);
+  if (result.outcome == ReadOutcome::Read) return true;
+  qWarning().noquote() << "settings file" << path << "not read:" << result.failure.systemText
+                       << "value" << result.error.valueNumber << result.error.problem;
+  // Nothing can be rebuilt in a folder that cannot be written, nor on a disk
+  // that just refused the rebuild; the operator has been told.
+  if (RebuildFailedBefore(ctx)) {
+    ApplyEnvironmentDefaultsInMemory(ctx);
+    return false;
+  }
+  QString text = QStringLiteral("環境データの再作成");
+  switch (result.outcome) {
+    case ReadOutcome::NotRegular:
+    case ReadOutcome::Unopenable:
+      ctx.prompter.message(UnusableFileText(QStringLiteral("環境データ"), path, result),
+                           MessageIcon::Warning);
+      ApplyEnvironmentDefaultsInMemory(ctx);
+      return false;
+    case ReadOutcome::Damaged: {
+      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
+      if (copy.isEmpty()) {
+        ctx.prompter.message(text + QStringLiteral("\n壊れたファイルを残せないため、"
+                                                   "上書きしません。今回は初期値を使います。"),
+                             MessageIcon::Warning);
+        ApplyEnvironmentDefaultsInMemory(ctx);
+        return false;
+      }
+      text += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
+      break;
+    }
+    case ReadOutcome::Missing:
+    case ReadOutcome::Read: break;
+  }
+  ctx.prompter.message(text, MessageIcon::Warning);
   BuildDefaultEnvironment(ctx);
   return false;
 }
@@ -86,17 +232,12 @@ bool SaveEnvironment(ProgramContext& ctx) {
     ctx.prompter.message(UnstorableTextMessage(*unstorable), MessageIcon::Warning);
     return false;
   }
-  const QString path = ExistingPath(ctx, kEnvironmentFileName);
-  QString error;
-  if (WriteFileDurably(path, writer.bytes(), &error)) return true;
   // The settings would silently be lost at the next start: say so.
-  ctx.prompter.message(QStringLiteral("環境データを保存できません！\n%1\n%2")
-                           .arg(QDir::toNativeSeparators(path), error),
-                       MessageIcon::Warning);
-  return false;
+  return SaveRecordFile(ctx, ExistingPath(ctx, kEnvironmentFileName), writer.bytes(),
+                        QStringLiteral("環境データを保存できません！"));
 }
 
-void BuildDefaultEnvironment(ProgramContext& ctx) {
+bool BuildDefaultEnvironment(ProgramContext& ctx) {
   SetScreenSize(ctx);
   ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
 
@@ -107,26 +248,69 @@ void BuildDefaultEnvironment(ProgramContext& ctx) {
   ctx.env.PictureRebuild = 0;
 
   ApplyEnvironmentFactoryTail(ctx.env);
-  SaveEnvironment(ctx);
+  const bool saved = SaveEnvironment(ctx);
+  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
 
-  ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"), MessageIcon::Information,
-                       QStringLiteral("(ドラム回転設定）"));
-  if (ctx.hooks.measureDrumSpeed) {
-    ctx.hooks.measureDrumSpeed(5);
-    ctx.hooks.measureDrumSpeed(6);
+  // Each measurement saves the settings itself; where the save just failed,
+  // they would only fail twice more.
+  if (saved) {
+    ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"),
+                         MessageIcon::Information, QStringLiteral("(ドラム回転設定）"));
+    if (ctx.hooks.measureDrumSpeed) {
+      ctx.hooks.measureDrumSpeed(5);
+      ctx.hooks.measureDrumSpeed(6);
+    }
   }
   ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
                        MessageIcon::Information, QStringLiteral("環境設定の初期化"));
+  return saved;
 }
 
 bool LoadProbabilityData(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kProbabilityFileName);
-  RecordReadError error;
-  if (ReadProbabilityFile(path, ctx.prob, &error)) return true;
-  qWarning().noquote() << "drawing data file" << path << "unreadable at value" << error.valueNumber
-                       << ":" << error.problem;
-  ctx.prompter.message(QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)"),
-                       MessageIcon::Warning);
+  ProbabilityData read = ctx.prob;
+  ReadResult result = ReadRecordAt(path, read, Calls(ctx), &ReadProbabilityRecord);
+  if (result.outcome == ReadOutcome::Read) {
+    // Counts that contradict each other were edited by hand or damaged.
+    const QString broken = ProbabilityRuleBroken(read, ctx.env.KindCount);
+    if (broken.isEmpty()) {
+      ctx.prob = read;
+      return true;
+    }
+    result.outcome = ReadOutcome::Damaged;
+    result.error = {0, broken};
+  }
+  qWarning().noquote() << "drawing data file" << path << "not read:" << result.failure.systemText
+                       << "value" << result.error.valueNumber << result.error.problem;
+  const auto useDefaultsInMemory = [&ctx] { ctx.prob = FactoryProbabilityData(); };
+  if (RebuildFailedBefore(ctx)) {
+    useDefaultsInMemory();
+    return false;
+  }
+  QString text = QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)");
+  switch (result.outcome) {
+    case ReadOutcome::NotRegular:
+    case ReadOutcome::Unopenable:
+      ctx.prompter.message(UnusableFileText(QStringLiteral("抽選データ"), path, result),
+                           MessageIcon::Warning);
+      useDefaultsInMemory();
+      return false;
+    case ReadOutcome::Damaged: {
+      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
+      if (copy.isEmpty()) {
+        ctx.prompter.message(text + QStringLiteral("\n壊れたファイルを残せないため、"
+                                                   "上書きしません。今回は初期値を使います。"),
+                             MessageIcon::Warning);
+        useDefaultsInMemory();
+        return false;
+      }
+      text += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
+      break;
+    }
+    case ReadOutcome::Missing:
+    case ReadOutcome::Read: break;
+  }
+  ctx.prompter.message(text, MessageIcon::Warning);
   BuildDefaultProbabilityData(ctx);
   return false;
 }
@@ -134,30 +318,57 @@ bool LoadProbabilityData(ProgramContext& ctx) {
 bool SaveProbabilityData(ProgramContext& ctx) {
   RecordWriter writer;
   WriteProbabilityRecord(writer, ctx.prob);
-  const QString path = ExistingPath(ctx, kProbabilityFileName);
-  QString error;
-  if (WriteFileDurably(path, writer.bytes(), &error)) return true;
-  qWarning().noquote() << "drawing data file" << path << "not written:" << error;
-  ctx.prompter.message(QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)"),
-                       MessageIcon::Warning);
-  return false;
+  return SaveRecordFile(ctx, ExistingPath(ctx, kProbabilityFileName), writer.bytes(),
+                        QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n"
+                                       "抽選データ「KAKURITU.REC」を保存できません！"));
 }
 
-void BuildDefaultProbabilityData(ProgramContext& ctx) {
+bool BuildDefaultProbabilityData(ProgramContext& ctx) {
   // The factory stock starts at draw 1; keeping the old draw number would put
   // the first draws into the wrong ticket-number band.
   ctx.prob = FactoryProbabilityData();
-  SaveProbabilityData(ctx);
+  const bool saved = SaveProbabilityData(ctx);
+  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
   ctx.prompter.message(QStringLiteral("抽選データを初期設定にしました。"), MessageIcon::Information,
                        QStringLiteral("抽選データの初期化"));
+  return saved;
+}
+
+bool CheckProgramFolder(ProgramContext& ctx, bool tellOperator) {
+  FileFailure failure;
+  ctx.run.ReadOnlyFolder = !FolderIsWritable(ctx.programFolder, &failure, Calls(ctx));
+  if (!ctx.run.ReadOnlyFolder) return true;
+  qWarning().noquote() << "program folder" << ctx.programFolder
+                       << "not writable:" << failure.systemText;
+  const QString problem = QStringLiteral("folder %1").arg(failure.code);
+  if (!tellOperator || ctx.run.DataFileProblem == problem) return false;
+  ctx.run.DataFileProblem = problem;
+  ctx.prompter.message(
+      QStringLiteral("プログラムのフォルダーに書き込めません。\n%1\n\n"
+                     "設定も抽選データも保存できないため、抽選はできません。\n"
+                     "プログラムを書き込みのできるフォルダーにコピーするか、"
+                     "このフォルダーの書き込み許可を確かめてから起動し直してください。")
+          .arg(FileFailureDetails(failure, FileAction::Write, ctx.programFolder)),
+      MessageIcon::Warning);
+  return false;
 }
 
 void EnsureDataFiles(ProgramContext& ctx) {
-  if (FindFileIgnoringCase(ctx.programFolder, kEnvironmentFileName).isEmpty()) {
+  const bool environmentMissing =
+      FindFileIgnoringCase(ctx.programFolder, kEnvironmentFileName).isEmpty();
+  const bool probabilityMissing =
+      FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName).isEmpty();
+  if (!environmentMissing && !probabilityMissing) return;
+  // Each message box of a rebuild takes the activation away and gives it
+  // back: a rebuild that cannot succeed must not start again at once. A
+  // folder that cannot be written is told once; a rebuild whose save failed
+  // is not tried again until some save succeeds.
+  if (!CheckProgramFolder(ctx, true) || ctx.run.DataFileProblem == kFailedRebuild) return;
+  if (environmentMissing) {
     ctx.prompter.message(QStringLiteral("環境データを初期値にします。"), MessageIcon::Information);
-    BuildDefaultEnvironment(ctx);
+    if (!BuildDefaultEnvironment(ctx)) return;
   }
-  if (FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName).isEmpty()) {
+  if (probabilityMissing) {
     ctx.prompter.message(QStringLiteral("確率データを初期値にします。"), MessageIcon::Information);
     BuildDefaultProbabilityData(ctx);
   }

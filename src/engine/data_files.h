@@ -6,25 +6,41 @@
 // Loading, saving and rebuilding the two settings files. Messages go through
 // the context's prompter, exactly as the operator sees them.
 
-// Fills ctx.env from "KANKYOU.REC". On any failure says "環境データの再作成"
-// and rebuilds the factory settings. Returns true when the file was read.
+// Fills ctx.env from "KANKYOU.REC". Returns true when the file was read.
+// A missing file: "環境データの再作成" and the factory settings rebuilt. A
+// damaged one: kept as "KANKYOU.REC.damaged-<date>-<time>" first, and the
+// message names the copy. A link, folder or device in its place, or a file
+// that cannot be opened: a message, factory values in memory, nothing written.
+// In a folder that cannot be written: factory values in memory, no message.
 bool LoadEnvironment(ProgramContext& ctx);
 // Stores the current screen size in SavedScreenSize and writes every stored
-// field durably. Returns false (after a message) when the file could not be written.
+// field durably. Returns false after a message naming the folder and the cause
+// when the file could not be written; a file that is there but cannot be read
+// is never replaced.
 bool SaveEnvironment(ProgramContext& ctx);
 // Factory settings, drum strip pictures, save, drum speed measurements, with
-// the messages that go with them.
-void BuildDefaultEnvironment(ProgramContext& ctx);
+// the messages that go with them. False when the save failed.
+bool BuildDefaultEnvironment(ProgramContext& ctx);
 
-// Fills ctx.prob from "KAKURITU.REC" and sets CurrentDrawNo. On failure says
-// so and rebuilds the factory stock. Returns true when the file was read.
+// Fills ctx.prob from "KAKURITU.REC" and sets CurrentDrawNo; true when read.
+// Counts that break the record's rules (ProbabilityRuleBroken for the kinds
+// in use) make the file damaged. Failures as for LoadEnvironment, with
+// "確率データの再設定　(本数、任意、時間､本数帯確率)".
 bool LoadProbabilityData(ProgramContext& ctx);
-// Writes ctx.prob durably; on failure says "データが不正です。..." and returns false.
+// Writes ctx.prob durably; on failure says "データが不正です。..." with the
+// folder and the cause, and returns false. The record in memory is unchanged.
 bool SaveProbabilityData(ProgramContext& ctx);
-// Factory stock, saved, with its message.
-void BuildDefaultProbabilityData(ProgramContext& ctx);
+// Factory stock, saved, with its message. False when the save failed.
+bool BuildDefaultProbabilityData(ProgramContext& ctx);
+
+// Finds out whether the program folder can be written and sets
+// ctx.run.ReadOnlyFolder. When it cannot and tellOperator is set, says so
+// once, naming the folder, the cause and what to do. True when writable.
+bool CheckProgramFolder(ProgramContext& ctx, bool tellOperator);
 
 // Recreates a missing "KANKYOU.REC" or "KAKURITU.REC" with factory values.
+// A folder that cannot be written is reported once; a rebuild whose save
+// failed is not repeated until a save succeeds.
 void EnsureDataFiles(ProgramContext& ctx);
 
 // Reads a settings file without any message: for tools, tests and fuzzing.

@@ -2,41 +2,128 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
-#ifdef Q_OS_WIN
-#include <io.h>
-#endif
+
+int FileCalls::open(const QByteArray& path, int flags, mode_t mode) {
+  int fd;
+  do fd = ::open(path.constData(), flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t FileCalls::read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+
+ssize_t FileCalls::write(int fd, const void* buffer, size_t size) {
+  return ::write(fd, buffer, size);
+}
+
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+
+int FileCalls::close(int fd) { return ::close(fd); }
+
+int FileCalls::rename(const QByteArray& from, const QByteArray& to) {
+  return ::rename(from.constData(), to.constData());
+}
+
+int FileCalls::unlink(const QByteArray& path) { return ::unlink(path.constData()); }
+
+FileCalls& SystemFileCalls() {
+  static FileCalls calls;
+  return calls;
+}
+
+namespace {
+
+const QString kSaveMarker = QStringLiteral(".pomu-save-");
+constexpr int kSuffixLength = 6;
+
+bool Fail(FileFailure* failure, const char* step, int code) {
+  if (failure) *failure = {code, QString::fromLatin1(step), QString::fromLocal8Bit(strerror(code))};
+  return false;
+}
+
+QString RandomSuffix() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString suffix;
+  for (int i = 0; i < kSuffixLength; ++i)
+    suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+  return suffix;
+}
+
+// Creates a new temporary file of our own name beside path; never opens one
+// that already exists (O_EXCL), so a name someone else chose is never touched.
+int CreateTemporary(const QString& path, FileCalls& calls, QByteArray& tempPath,
+                    FileFailure* failure) {
+  const QFileInfo target(path);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempPath = QFile::encodeName(
+        target.absoluteDir().filePath(TemporarySaveName(target.fileName(), RandomSuffix())));
+    const int fd = calls.open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      Fail(failure, "create", errno);
+      return -1;
+    }
+  }
+  Fail(failure, "create", EEXIST);
+  return -1;
+}
+
+// Writes every byte; 0 or the error number.
+int WriteAll(int fd, const QByteArray& bytes, FileCalls& calls) {
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = calls.write(fd, data, static_cast<size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    // No progress without an error is a full disk in all but name.
+    if (written == 0) return ENOSPC;
+    data += written;
+    left -= written;
+  }
+  return 0;
+}
+
+}  // namespace
+
+QString TemporarySaveName(const QString& fileName, const QString& suffix) {
+  return u'.' + fileName + kSaveMarker + suffix;
+}
+
+DataFilePlace DataFilePlaceOf(const QString& path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    return errno == ENOENT ? DataFilePlace::Missing : DataFilePlace::Other;
+  return S_ISREG(st.st_mode) ? DataFilePlace::RegularFile : DataFilePlace::Other;
+}
 
 bool SyncFolder(const QString& folderPath) {
-#ifdef Q_OS_UNIX
   const QByteArray native = QFile::encodeName(folderPath);
   const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
-#else
-  Q_UNUSED(folderPath);
-  return true;
-#endif
 }
 
 int RemoveLeftoverSaveFiles(const QString& path) {
   const QFileInfo target(path);
   const QDir dir = target.absoluteDir();
-  // QSaveFile names its temporary file after the target plus a random
-  // six-character suffix. A process killed after the temporary file got its
-  // name but before the rename leaves it behind; every such kill would add
-  // one, so the next save of the same file clears them. The program runs one
-  // copy at a time, so no other save of this file can be in progress.
-  const QString prefix = target.fileName() + u'.';
+  // A save killed after creating its temporary file but before the rename
+  // leaves that file behind; every such kill would add one, so the next save
+  // of the same file clears them. The program runs one copy at a time, so no
+  // other save of this file can be in progress.
+  const QString prefix = TemporarySaveName(target.fileName(), {});
   const auto isLeftover = [&prefix](const QString& name) {
-    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) return false;
+    if (name.size() != prefix.size() + kSuffixLength || !name.startsWith(prefix)) return false;
     for (qsizetype i = prefix.size(); i < name.size(); ++i) {
       const char16_t c = name[i].unicode();
       if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
@@ -49,8 +136,8 @@ int RemoveLeftoverSaveFiles(const QString& path) {
   const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     if (!isLeftover(name)) continue;
-    const QFileInfo entry(dir.filePath(name));
-    if (!entry.isSymLink() && entry.isFile() && QFile::remove(entry.absoluteFilePath())) ++removed;
+    const QString entry = dir.filePath(name);
+    if (DataFilePlaceOf(entry) == DataFilePlace::RegularFile && QFile::remove(entry)) ++removed;
   }
   return removed;
 }
@@ -62,42 +149,91 @@ bool SyncFile(QFileDevice& file) {
 #if defined(Q_OS_LINUX)
   // The length is part of what fdatasync writes, so an append is complete.
   return ::fdatasync(fd) == 0;
-#elif defined(Q_OS_UNIX)
-  return ::fsync(fd) == 0;
-#elif defined(Q_OS_WIN)
-  return ::_commit(fd) == 0;
 #else
-  return true;
+  return ::fsync(fd) == 0;
 #endif
 }
 
-bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure,
+                      FileCalls& calls) {
+  // Renaming over a link would replace the link, and writing through it would
+  // change a file elsewhere: neither is a save of our data file.
+  if (DataFilePlaceOf(path) == DataFilePlace::Other) {
+    // No system text: the system has not failed, we refuse.
+    if (failure) *failure = {EISDIR, QStringLiteral("not a regular file"), {}};
+    return false;
+  }
   RemoveLeftoverSaveFiles(path);
-  QSaveFile file(path);
-  // Never fall back to writing in place: a torn file would lose the stock.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
+
+  QByteArray tempPath;
+  const int fd = CreateTemporary(path, calls, tempPath, failure);
+  if (fd < 0) return false;
+  const auto abandon = [&](const char* step, int code, bool open) {
+    if (open) calls.close(fd);
+    calls.unlink(tempPath);
+    return Fail(failure, step, code);
+  };
+  if (const int code = WriteAll(fd, bytes, calls)) return abandon("write", code, true);
+  // Written bytes may sit in the system's cache; a full disk or an I/O error
+  // may show only here or at close.
+  if (calls.fsync(fd) != 0) return abandon("flush", errno, true);
+  if (calls.close(fd) != 0) return abandon("close", errno, false);
+  if (calls.rename(tempPath, QFile::encodeName(path)) != 0) return abandon("rename", errno, false);
+  // The new name is in place; only a power cut before the folder is flushed
+  // could still bring back the old file, which is as good as a save not made.
+  if (!SyncFolder(QFileInfo(path).absolutePath()))
+    qWarning("folder not flushed after saving %s", qPrintable(path));
+  return true;
+}
+
+bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure,
+                     FileCalls& calls) {
+  // O_NONBLOCK: a pipe put in the file's place must not hang the program.
+  const int fd =
+      calls.open(QFile::encodeName(path), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd < 0) return Fail(failure, "open", errno);
+  struct stat st;
+  int code = 0;
+  if (::fstat(fd, &st) != 0)
+    code = errno;
+  else if (!S_ISREG(st.st_mode))
+    code = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+  if (code != 0) {
+    calls.close(fd);
+    return Fail(failure, "open", code);
   }
-  if (file.write(bytes) != bytes.size()) {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
+  bytes.clear();
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int code = errno;
+      calls.close(fd);
+      return Fail(failure, "read", code);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
   }
-  // commit() flushes the temporary file to disk before renaming it over.
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  SyncFolder(QFileInfo(path).absolutePath());
+  calls.close(fd);
+  return true;
+}
+
+bool FolderIsWritable(const QString& folder, FileFailure* failure, FileCalls& calls) {
+  QByteArray tempPath;
+  const int fd = CreateTemporary(QDir(folder).filePath(QStringLiteral("folder-check")), calls,
+                                 tempPath, failure);
+  if (fd < 0) return false;
+  calls.close(fd);
+  calls.unlink(tempPath);
   return true;
 }
 
 QString FindFileIgnoringCase(const QString& folder, const QString& name) {
   const QDir dir(folder);
-  if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
-  const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  if (DataFilePlaceOf(dir.filePath(name)) != DataFilePlace::Missing) return dir.filePath(name);
+  const QStringList entries =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& entry : entries)
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
   return {};

@@ -4,17 +4,77 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <sys/types.h>
+
+// The system calls through which the data files are read and saved. The
+// program uses the real ones; a test puts its own in place to fail any single
+// step (a full disk at the third write, a rename refused) that a real disk
+// would fail only by chance. Each call behaves like its POSIX namesake:
+// -1 (or a short count) with errno set on failure.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int open(const QByteArray& path, int flags, mode_t mode);
+  virtual ssize_t read(int fd, void* buffer, size_t size);
+  virtual ssize_t write(int fd, const void* buffer, size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const QByteArray& from, const QByteArray& to);
+  virtual int unlink(const QByteArray& path);
+};
+
+// The real system calls.
+FileCalls& SystemFileCalls();
+
+// Why a read or a save failed: the system's error number, the step that
+// failed (for the log) and the system's own text as a detail.
+struct FileFailure {
+  int code = 0;
+  QString step;
+  QString systemText;
+};
+
+// What stands at a data file's place in the program folder.
+enum class DataFilePlace {
+  Missing,      // nothing: the file may be created
+  RegularFile,  // a regular file, not a link: it may be read and replaced
+  Other,        // a symbolic link, folder, device or pipe: never read or written
+};
+
+// Looks at path itself without following a link. Only a regular file (or
+// nothing) may serve as a data file or the drawing log: writing through a
+// link or into a device could change something outside the program folder.
+DataFilePlace DataFilePlaceOf(const QString& path);
+
 // Replaces the file at path with bytes so that a crash or power cut at any
-// moment leaves either the old or the new contents: write a temporary file in
-// the same folder, flush it to disk, rename it over the old one, flush the
-// folder. On failure the old file is untouched and error says why. Leftover
-// temporary files of earlier saves of the same file are removed first.
-bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// moment leaves either the old or the new contents: a temporary file of our
+// own name in the same folder is written, flushed to disk and closed, each
+// step checked, renamed over the old one, and the folder is flushed. On any
+// failure the old file stays byte for byte, the temporary file is removed and
+// failure says why. Refuses (EISDIR / ELOOP-like failure, nothing written)
+// when path holds something other than a regular file. Leftover temporary
+// files of earlier, killed saves of the same file are removed first.
+bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure = nullptr,
+                      FileCalls& calls = SystemFileCalls());
+
+// Reads the whole regular file at path. Fails without following a link and
+// without opening a device or a folder.
+bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure = nullptr,
+                     FileCalls& calls = SystemFileCalls());
+
+// True when a new file can be created in folder right now: creates and
+// removes one of our temporary files there. failure says why not.
+bool FolderIsWritable(const QString& folder, FileFailure* failure = nullptr,
+                      FileCalls& calls = SystemFileCalls());
+
+// The temporary name a save of path uses: "." + the file's name +
+// ".pomu-save-" + six letters or digits, in the same folder. No operator
+// names a file so; only such names are ever cleaned up.
+QString TemporarySaveName(const QString& fileName, const QString& suffix);
 
 // Removes what a save of path that was killed between writing and renaming
-// leaves behind: regular files named path + "." + six letters or digits, the
-// temporary names QSaveFile uses. Nothing else is touched. Returns how many
-// files were removed.
+// leaves behind: regular files named as TemporarySaveName gives for path.
+// Nothing else is touched. Returns how many files were removed.
 int RemoveLeftoverSaveFiles(const QString& path);
 
 // Flushes a folder's entries (a rename or a new file) to disk. No-op where the
@@ -25,5 +85,6 @@ bool SyncFolder(const QString& folderPath);
 // only empties its own buffer into the system's cache).
 bool SyncFile(QFileDevice& file);
 
-// Finds a file in folder by name regardless of letter case; empty when none.
+// Finds an entry in folder by name regardless of letter case, whatever it is
+// (file, link, even a dangling one, folder); empty when none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);

@@ -3,6 +3,7 @@
 #include "engine/record_file.h"
 
 #include <algorithm>
+#include <limits>
 
 ProbabilityData FactoryProbabilityData() {
   ProbabilityData p;
@@ -23,13 +24,56 @@ bool ReadProbabilityRecord(RecordReader& reader, ProbabilityData& p) {
   RecordReadingVisitor visitor{reader};
   VisitProbabilityFields(p, visitor);
   if (!reader.ok()) return false;
-  p.CurrentDrawNo = p.TotalCount - p.RemainingCount + 1;
+  // A hand-edited file may hold any two 32-bit counts here; the rules that
+  // make them agree are checked by the caller, who knows the kinds in use.
+  const qint64 next = qint64{p.TotalCount} - p.RemainingCount + 1;
+  p.CurrentDrawNo = static_cast<qint32>(std::clamp<qint64>(next, std::numeric_limits<qint32>::min(),
+                                                           std::numeric_limits<qint32>::max()));
   return true;
 }
 
 void WriteProbabilityRecord(RecordWriter& writer, const ProbabilityData& p) {
   RecordWritingVisitor visitor{writer};
   VisitProbabilityFields(p, visitor);
+}
+
+QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount) {
+  const int count = std::clamp(kindCount, 1, 12);
+  const int last = count - 1;
+  for (int i = 0; i < count; ++i) {
+    if (p.DrawnCount[i] < 0 || p.DrawnCount[i] > p.SetCount[i])
+      return QStringLiteral("kind %1: %2 drawn of %3 set")
+          .arg(i + 1)
+          .arg(p.DrawnCount[i])
+          .arg(p.SetCount[i]);
+    // The last kind holds 1 minus the others, which rounding may put a hair
+    // outside; the others are quotients of counts or typed by the operator.
+    const float slack = i == last ? 1e-6f : 0.0f;
+    for (const float probability : {p.NaturalProb[i], p.DrawProb[i]}) {
+      if (!(probability >= -slack && probability <= 1.0f + slack))
+        return QStringLiteral("kind %1: probability %2 outside 0 to 1").arg(i + 1).arg(probability);
+    }
+  }
+  if (p.TotalCount < 0 || p.RemainingCount < 0 || p.RemainingCount > p.TotalCount)
+    return QStringLiteral("total %1, remaining %2").arg(p.TotalCount).arg(p.RemainingCount);
+  // Changing the number of kinds leaves the stock as it was until the ticket
+  // counts are set again, so the totals may still be those of all twelve
+  // rows rather than of the kinds now in use.
+  const auto agrees = [&p](int kinds) {
+    qint64 set = 0;
+    qint64 drawn = 0;
+    for (int i = 0; i < kinds; ++i) {
+      if (p.DrawnCount[i] < 0 || p.DrawnCount[i] > p.SetCount[i]) return false;
+      set += p.SetCount[i];
+      drawn += p.DrawnCount[i];
+    }
+    return p.TotalCount == set && p.RemainingCount == set - drawn;
+  };
+  if (!agrees(count) && !agrees(12))
+    return QStringLiteral("total %1 and remaining %2 disagree with the counts of the kinds")
+        .arg(p.TotalCount)
+        .arg(p.RemainingCount);
+  return {};
 }
 
 void CheckLastKindExhausted(ProbabilityData& p, int kindCount, qint16& lastKindExhausted) {
@@ -45,12 +89,15 @@ void RecomputeProbabilities(ProbabilityData& p, int kindCount, qint16 lastKindEx
   const int last = count - 1;
   qint64 drawn = 0;
   for (int i = 0; i < count; ++i) drawn += p.DrawnCount[i];
-  p.RemainingCount = static_cast<qint32>(p.TotalCount - drawn);
+  p.RemainingCount = static_cast<qint32>(std::clamp<qint64>(p.TotalCount - drawn,
+                                                            std::numeric_limits<qint32>::min(),
+                                                            std::numeric_limits<qint32>::max()));
 
   for (int i = 0; i < count; ++i) {
     if (p.RemainingCount > 0) {
-      p.NaturalProb[i] = static_cast<float>(static_cast<double>(p.SetCount[i] - p.DrawnCount[i]) /
-                                            p.RemainingCount);
+      const qint64 left = qint64{p.SetCount[i]} - p.DrawnCount[i];
+      p.NaturalProb[i] =
+          static_cast<float>(static_cast<double>(left) / static_cast<double>(p.RemainingCount));
       if (p.ManualProbOn == 0 || lastKindExhausted == -1) p.DrawProb[i] = p.NaturalProb[i];
     }
     // An exhausted kind is never drawn, even with manual probabilities.
@@ -67,6 +114,8 @@ void RecomputeProbabilities(ProbabilityData& p, int kindCount, qint16 lastKindEx
     naturalSum += p.NaturalProb[i];
     drawSum += p.DrawProb[i];
   }
-  p.NaturalProb[last] = static_cast<float>(1.0 - naturalSum);
-  p.DrawProb[last] = static_cast<float>(1.0 - drawSum);
+  // Five shares rounded to float can add up to a hair over 1; a negative
+  // remainder would be a probability no draw can use.
+  p.NaturalProb[last] = static_cast<float>(std::clamp(1.0 - naturalSum, 0.0, 1.0));
+  p.DrawProb[last] = static_cast<float>(std::clamp(1.0 - drawSum, 0.0, 1.0));
 }

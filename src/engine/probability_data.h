@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTime>
 #include <QtGlobal>
 
@@ -91,13 +92,25 @@ ProbabilityData FactoryProbabilityData();
 class RecordReader;
 class RecordWriter;
 // Reads the 161 values; false on the first failure, with the fields read so
-// far kept. Sets CurrentDrawNo on success.
+// far kept. Sets CurrentDrawNo on success (taken in 64 bits and held within
+// the 32-bit range, whatever the counts say).
 bool ReadProbabilityRecord(RecordReader& reader, ProbabilityData& p);
 void WriteProbabilityRecord(RecordWriter& writer, const ProbabilityData& p);
+
+// The first rule of the record that p breaks, in a few words for the log;
+// empty when p keeps them all: no kind in use drawn below 0 or above its set
+// count, its probabilities between 0 and 1, 0 <= RemainingCount <= TotalCount,
+// and TotalCount and RemainingCount the sums of the set and undrawn tickets
+// (of the kinds in use, or of all twelve rows while the ticket counts have
+// not been set again since the number of kinds changed). A file that breaks
+// one was edited by hand or damaged; its numbers would mislead every draw.
+QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount);
 
 // Sets lastKindExhausted to -1 (and DrawProb to NaturalProb for the kinds in
 // use) when the last kind in use has no ticket left, else to 0.
 void CheckLastKindExhausted(ProbabilityData& p, int kindCount, qint16& lastKindExhausted);
 // Recomputes RemainingCount and the natural and used probabilities from the
-// counts. Sums are taken in double; the last kind takes the remainder.
+// counts. Counts are added in 64 bits and sums taken in double; the last kind
+// takes the remainder, held within 0 to 1 so that rounding never leaves it
+// below zero.
 void RecomputeProbabilities(ProbabilityData& p, int kindCount, qint16 lastKindExhausted);

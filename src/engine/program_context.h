@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/environment_data.h"
 #include "engine/probability_data.h"
 #include "engine/prompter.h"
@@ -29,6 +30,15 @@ struct RuntimeValues {
   qint16 ReachState = 0;
   qint16 DrawFlash = 0;
   qint16 LastKindExhausted = 0;
+
+  // True while the program folder cannot be written: the data files are then
+  // read where they can be, defaults stand in silently for the rest, and
+  // nothing is rebuilt on disk.
+  bool ReadOnlyFolder = false;
+  // The data-file problem the operator was last told of, so that a problem
+  // that lasts is reported once rather than at every activation of the menu.
+  // Cleared by the next successful save.
+  QString DataFileProblem;
 };
 
 // What the engine needs from the layers above it. Each hook may be empty; the
@@ -53,6 +63,9 @@ struct ProgramContext {
   Clock& clock;
   RandomSource& random;
   ProgramHooks hooks;
+  // The system calls data files are read and saved through; null: the real
+  // ones. Tests put a layer here that fails chosen steps.
+  FileCalls* fileCalls = nullptr;
 
   EnvironmentData env;
   ProbabilityData prob;

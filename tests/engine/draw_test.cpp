@@ -130,8 +130,11 @@ TEST(Draw, UnreadableDataFileIsRebuiltAndTheDrawGoesOn) {
   s.random.script({0.0});
   Draw(s.ctx);
   EXPECT_EQ(s.program.prompter.texts(),
-            (QStringList{QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)"),
-                         QStringLiteral("抽選データを初期設定にしました。")}));
+            (QStringList{
+                QStringLiteral(
+                    "確率データの再設定　(本数、任意、時間､本数帯確率)\n壊れたファイルを「KAKURITU."
+                    "REC.damaged-20150301-090507」として残しました。"),
+                QStringLiteral("抽選データを初期設定にしました。")}));
   EXPECT_EQ(s.stored().DrawnCount[0], 1);
   EXPECT_EQ(s.stored().RemainingCount, 78);
 }

@@ -111,7 +111,9 @@ TEST_P(DamagedEnvironmentFile, IsRebuiltAfterTheMessage) {
   program.ctx.hooks.measureDrumSpeed = [&](int screen) { measured << screen; };
   EXPECT_FALSE(LoadEnvironment(program.ctx));
 
-  QStringList expected = {QStringLiteral("環境データの再作成")};
+  QStringList expected = {
+      QStringLiteral("環境データの再作成\n壊れたファイルを「KANKYOU.REC."
+                     "damaged-20150301-090507」として残しました。")};
   expected << kRebuildMessages;
   EXPECT_EQ(program.prompter.texts(), expected);
   EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);

@@ -51,10 +51,11 @@ TEST(ProbabilityFile, RoundTripOfEveryFieldChanged) {
   VisitProbabilityFields(changed, mutator);
   program.ctx.prob = changed;
   ASSERT_TRUE(SaveProbabilityData(program.ctx));
-  program.ctx.prob = ProbabilityData();
-  ASSERT_TRUE(LoadProbabilityData(program.ctx));
+  // The file itself, without the rules of the counts, which these values break.
+  ProbabilityData read;
+  ASSERT_TRUE(ReadProbabilityFile(program.path(kProbabilityFileName), read));
   changed.CurrentDrawNo = changed.TotalCount - changed.RemainingCount + 1;
-  EXPECT_EQ(program.ctx.prob, changed);
+  EXPECT_EQ(read, changed);
   EXPECT_TRUE(program.prompter.calls.isEmpty());
 }
 
@@ -81,7 +82,9 @@ TEST(ProbabilityFile, DamagedFilesAreRebuilt) {
     program.prompter.clear();
     EXPECT_FALSE(LoadProbabilityData(program.ctx)) << c.name;
     EXPECT_EQ(program.prompter.texts(),
-              (QStringList{QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)"),
+              (QStringList{QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)\n"
+                                          "壊れたファイルを「KAKURITU.REC.damaged-20150301-"
+                                          "090507」として残しました。"),
                            QStringLiteral("抽選データを初期設定にしました。")}))
         << c.name;
     EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);
@@ -96,8 +99,9 @@ TEST(ProbabilityFile, FailedSaveSaysSoAndKeepsTheRecord) {
   program.ctx.prob = FactoryProbabilityData();
   program.ctx.prob.DrawnCount[0] = 1;
   EXPECT_FALSE(SaveProbabilityData(program.ctx));
-  EXPECT_EQ(program.prompter.texts(),
-            QStringList{QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)")});
+  ASSERT_EQ(program.prompter.calls.size(), 1);
+  EXPECT_TRUE(program.prompter.calls[0].text.startsWith(
+      QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n")));
   EXPECT_EQ(program.ctx.prob.DrawnCount[0], 1);
 }
 

@@ -4,6 +4,7 @@
 #include "core/kmenu_start_up.h"
 #include "core/kmenu_main_window.h"
 #include "engine/data_files.h"
+#include "support/failing_file_calls.h"
 #include "support/fake_platform.h"
 #include "support/test_program.h"
 
@@ -105,6 +106,8 @@ class KmenuStartUpTest : public QObject {
   void activationRecreatesMissingFiles_data();
   void activationRecreatesMissingFiles();
   void activationDuringTheCheckDoesNotCheckAgain();
+  void unwritableFolderIsToldOnceAndNeverLoops_data();
+  void unwritableFolderIsToldOnceAndNeverLoops();
 };
 
 void KmenuStartUpTest::aPlainStartSaysNothing() {
@@ -168,6 +171,7 @@ void KmenuStartUpTest::pendingSetupRebuildsEverything() {
     env.CustomiseOn = -1;
   });
   s.ctx.prob.DrawnCount[5] = 20;
+  s.ctx.prob.RemainingCount = 59;
   SaveProbabilityData(s.ctx);
   s.program.writeFile("pomulog.dat", QByteArray(64, '\1'));
 
@@ -316,6 +320,61 @@ void KmenuStartUpTest::activationDuringTheCheckDoesNotCheckAgain() {
   const QStringList expected = QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
                                QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
   QCOMPARE(s.program.prompter.texts(), expected);
+}
+
+void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops_data() {
+  QTest::addColumn<int>("step");
+  QTest::addColumn<int>("code");
+  QTest::addColumn<QStringList>("messageStarts");
+  // A fresh copy of the program in a read-only folder: no data file at all.
+  QTest::newRow("read-only folder")
+      << int(FailingFileCalls::Step::Create) << EROFS
+      << QStringList{
+             "プログラムのフォルダーに書き込めません。\n原因: 書き込みが許可されていません"};
+  // A full disk: the folder takes new names but no bytes. The start-up
+  // rebuild of the settings fails once; neither the second reading of the
+  // settings, nor the drawing data, nor any activation starts another.
+  QTest::newRow("full disk") << int(FailingFileCalls::Step::Write) << ENOSPC
+                             << QStringList{"環境データの再作成", "抽選画像を作成をします。",
+                                            "環境データを保存できません！\n原因: "
+                                            "ディスクの空き容量が足りません",
+                                            "環境設定データを初期設定にしました。"};
+}
+
+void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops() {
+  QFETCH(int, step);
+  QFETCH(int, code);
+  QFETCH(QStringList, messageStarts);
+  TestProgram program;
+  ActivatingPrompter prompter(program.prompter);
+  FailingFileCalls calls(static_cast<FailingFileCalls::Step>(step), code);
+  ProgramContext ctx(program.folder.path(), prompter, program.clock, program.random);
+  ctx.hooks.screenSize = [] { return QSize(1024, 768); };
+  ctx.fileCalls = &calls;
+  FakeSystemQuery system;
+  FakeSingleCopyLock lock;
+  std::unique_ptr<Kmenu> window = StartProgram(ctx, system, lock);
+  QVERIFY(window);
+  prompter.window = window.get();
+
+  // Every message box hands the activation back; activations keep coming.
+  for (int activation = 0; activation < 5; ++activation) {
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window.get(), &activate);
+    QTest::qWait(20);
+  }
+  const QStringList texts = program.prompter.texts();
+  QCOMPARE(texts.size(), messageStarts.size());
+  for (int i = 0; i < texts.size(); ++i)
+    QVERIFY2(texts[i].startsWith(messageStarts[i]), qPrintable(texts[i]));
+  QVERIFY(texts[0].contains(program.folder.path()) || step != int(FailingFileCalls::Step::Create));
+  QCOMPARE(QDir(program.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  QCOMPARE(ctx.env.KindCount, qint16(6));
+  QCOMPARE(ctx.prob, FactoryProbabilityData());
+
+  // The close box still ends the program.
+  window->close();
+  QVERIFY(program.prompter.endRequested);
 }
 
 QTEST_MAIN(KmenuStartUpTest)

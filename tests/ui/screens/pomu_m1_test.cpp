@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -38,8 +39,17 @@ struct Screen1 {
     e.KindClass = {0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     if (adjust) adjust(e);
     SaveEnvironment(t.ctx);
+    // The factory kinds with `tickets` left, counts that agree with each other
+    // (the loader treats any other stock as damaged): the last kind grows for
+    // a larger stock, kinds are drawn from the last for a smaller one.
     ProbabilityData& p = t.ctx.prob;
     p = FactoryProbabilityData();
+    if (tickets >= 29) p.SetCount[5] = tickets - 29;
+    p.TotalCount = std::max(tickets, 79);
+    for (int i = 5, toDraw = p.TotalCount - tickets; i >= 0 && toDraw > 0; --i) {
+      p.DrawnCount[i] = std::min(p.SetCount[i], toDraw);
+      toDraw -= p.DrawnCount[i];
+    }
     p.RemainingCount = tickets;
     SaveProbabilityData(t.ctx);
 
@@ -63,6 +73,12 @@ struct Screen1 {
     ++draws;
     // The stock goes down and is on disk before the animation, as with the real draw.
     t.ctx.prob.RemainingCount -= 1;
+    for (int i = 0; i < 6; ++i) {
+      if (t.ctx.prob.DrawnCount[i] < t.ctx.prob.SetCount[i]) {
+        ++t.ctx.prob.DrawnCount[i];
+        break;
+      }
+    }
     SaveProbabilityData(t.ctx);
     t.ctx.run.WinKind = r.win;
     t.ctx.run.DecoyKind1 = r.decoy1;
