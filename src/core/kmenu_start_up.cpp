@@ -32,6 +32,7 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
     return false;
   }
   ctx.run.LogPath = ctx.filePath(kLogFileName);
+  ReplayPendingDraw(ctx);
   ReadScreenSize(ctx);
   LoadEnvironment(ctx);
   LoadProbabilityData(ctx);

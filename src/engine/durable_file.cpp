@@ -85,6 +85,13 @@ bool WriteFileDurably(const QString& path, const QByteArray& bytes, QString* err
     file.cancelWriting();
     return false;
   }
+  // A buffered write fails only here (disk full, file too large), and
+  // commit() would rename the torn temporary file over the old one.
+  if (!file.flush()) {
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
   // commit() flushes the temporary file to disk before renaming it over.
   if (!file.commit()) {
     if (error) *error = file.errorString();
