@@ -277,7 +277,9 @@ bool DeleteLog(ProgramContext& ctx) {
   const QString path = LogFilePath(ctx);
   const QFileInfo info(path);
   const auto refuse = [&](const QString& cause) {
-    return Fail(ctx, kLogDeleteError, path, cause, MessageIcon::Error);
+    qWarning().noquote() << "drawing log:" << path << "not deleted -" << cause;
+    ctx.prompter.message(kLogDeleteError, MessageIcon::Error);
+    return false;
   };
 #ifdef Q_OS_UNIX
   // The folder must take a change (a read-only mount refuses even root).

@@ -171,7 +171,7 @@ TEST(DrawingLog, DeleteRefusesALogItMayNotWrite) {
     EXPECT_EQ(FolderContents(program), before) << c.name;
     EXPECT_EQ(QFileInfo(program.path(kLogFileName)).isSymLink(), linked) << c.name;
     ASSERT_EQ(program.prompter.calls.size(), 1) << c.name;
-    EXPECT_TRUE(program.prompter.calls[0].text.startsWith(kDeleteError + u'\n')) << c.name;
+    EXPECT_EQ(program.prompter.calls[0].text, kDeleteError) << c.name;
     EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Error);
   }
 }
