@@ -11,7 +11,7 @@ POMU_BUILD_PACKAGES=(
 )
 POMU_TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool strace
   pulseaudio pulseaudio-utils
 )
 

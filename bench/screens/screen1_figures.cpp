@@ -97,7 +97,7 @@ struct Program {
   }
   // Fixes a result the way the draw does: a random kind, a reach now and
   // then, the stock lowered and saved.
-  void standInDraw() {
+  bool standInDraw() {
     const int count = ctx.env.KindCount;
     auto kind = [&] {
       return static_cast<qint16>(std::min(count - 1, static_cast<int>(random.next() * count)));
@@ -108,8 +108,8 @@ struct Program {
     ctx.run.ReachState = reachCycle ? static_cast<qint16>((draws + 1) % 3) : 0;
     ctx.run.DrawFlash = flash;
     ctx.prob.RemainingCount -= 1;
-    SaveProbabilityData(ctx);
     ++draws;
+    return SaveProbabilityData(ctx);
   }
 
   QTemporaryDir dir;
@@ -126,8 +126,8 @@ struct Program {
 std::unique_ptr<POMU_M1> OpenScreen(Program& p) {
   p.save();
   auto screen = std::make_unique<POMU_M1>(
-      p.ctx,
-      DrawScreenServices{[&p] { p.realDraw ? Draw(p.ctx) : p.standInDraw(); }, nullptr, nullptr});
+      p.ctx, DrawScreenServices{[&p] { return p.realDraw ? Draw(p.ctx) : p.standInDraw(); },
+                                nullptr, nullptr});
   if (!screen->load()) return nullptr;
   screen->show();
   RunFor(500);  // mapped and painted once

@@ -35,6 +35,7 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
     return false;
   }
   ctx.run.LogPath = ctx.filePath(kLogFileName);
+  ReplayPendingDraw(ctx);
   ReadScreenSize(ctx);
   // One message for a folder that cannot be written; the files that exist
   // and read are then used as they are, defaults stand in for the rest, and

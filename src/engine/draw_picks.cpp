@@ -104,6 +104,13 @@ bool AllowsReach(const EnvironmentData& env, int kind) {
 
 }  // namespace
 
+int WholeSecondsSinceMidnight(double seconds) {
+  // The last half second of the day rounds to 86400, a moment that is
+  // midnight of the next day: a band starting at 00:00:00 holds it.
+  const long whole = std::lround(seconds);
+  return whole >= 86400 ? 0 : static_cast<int>(whole);
+}
+
 int KindsInUse(const EnvironmentData& env) { return std::clamp<int>(env.KindCount, 1, 12); }
 
 int SelectBand(const ProbabilityData& p, int nowSeconds, const RuntimeValues& run) {
@@ -133,8 +140,8 @@ int SelectBand(const ProbabilityData& p, int nowSeconds, const RuntimeValues& ru
 int PickKind(ProgramContext& ctx) {
   ProbabilityData& p = ctx.prob;
   const int count = KindsInUse(ctx.env);
-  const int now = static_cast<int>(std::lround(ctx.clock.secondsSinceMidnight()));
-  const int band = SelectBand(p, now, ctx.run);
+  const int band =
+      SelectBand(p, WholeSecondsSinceMidnight(ctx.clock.secondsSinceMidnight()), ctx.run);
   const BandArrays arrays = ArraysOf(p, band);
 
   const int won = WalkKinds(*arrays.probabilities, p, count, ctx.random.next());

@@ -18,6 +18,9 @@ inline constexpr int kBandCount2 = 5;
 // The kinds taking part: KindCount kept within 1..12.
 int KindsInUse(const EnvironmentData& env);
 
+// Seconds since midnight rounded to whole ones, in 0..86399.
+int WholeSecondsSinceMidnight(double seconds);
+
 // The band for a draw at nowSeconds (seconds since midnight, whole) with the
 // draw number p.CurrentDrawNo. Later bands win where bands overlap; the
 // simulation forces its own band; an exhausted last kind forces band 1.

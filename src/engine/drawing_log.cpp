@@ -1,18 +1,34 @@
 #include "engine/drawing_log.h"
 
+#include "engine/data_files.h"
 #include "engine/durable_file.h"
+#include "engine/file_error_text.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
 const QString kLogDeleteError = QStringLiteral("ﾛｸﾞのｸﾘｱができません！");
+const QString kPendingWriteError = QStringLiteral("抽選データを保存できません！");
+const QString kNotAFile = QStringLiteral(
+    "通常のファイルではありません（シンボリックリンクやフォルダには書き込みません）");
 
 // Left-aligned in a field of width bytes: padded with spaces, or cut.
 QByteArray Field(QByteArray text, int width) {
@@ -20,11 +36,153 @@ QByteArray Field(QByteArray text, int width) {
   return text.leftJustified(width, ' ');
 }
 
-bool FailWrite(ProgramContext& ctx, QFile& file, const QString& why) {
-  qWarning().noquote() << "drawing log" << file.fileName() << "not written:" << why;
-  file.close();
-  ctx.prompter.message(kLogWriteError, MessageIcon::Error);
+QString FolderOf(const QString& path) {
+  return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+// The first line is the message the operator knows; the folder and the
+// cause tell where to look.
+bool Fail(ProgramContext& ctx, const QString& text, const QString& path, const QString& cause,
+          MessageIcon icon) {
+  qWarning().noquote() << "drawing log:" << path << "-" << cause;
+  ctx.prompter.message(text + u'\n' + FolderOf(path) + u'\n' + cause, icon);
   return false;
+}
+
+bool FailLogWrite(ProgramContext& ctx, const QString& path, const QString& cause) {
+  return Fail(ctx, kLogWriteError, path, cause, MessageIcon::Error);
+}
+
+int LastError() {
+#ifdef Q_OS_UNIX
+  return errno;
+#else
+  return 0;
+#endif
+}
+
+enum class Access {
+  Read,         // an existing file, read only
+  ReadWrite,    // an existing file
+  OpenOrCreate  // read and write, created when missing
+};
+
+// Opens path as a regular file and never through a symlink: a link named like
+// the log could otherwise make a draw overwrite some other file.
+bool OpenRegularFile(QFile& file, const QString& path, Access access, QString* cause) {
+  QIODevice::OpenMode mode =
+      access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Unbuffered;
+#ifdef Q_OS_UNIX
+  int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  flags |= access == Access::Read ? O_RDONLY : O_RDWR;
+  if (access == Access::OpenOrCreate) flags |= O_CREAT;
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), flags, 0644);
+  if (fd < 0) {
+    *cause = FileErrorCause(errno, FileAction::Write);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *cause = kNotAFile;
+    return false;
+  }
+  if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    *cause = file.errorString();
+    return false;
+  }
+  return true;
+#else
+  const QFileInfo info(path);
+  if (info.isSymLink() || (info.exists() && !info.isFile())) {
+    *cause = kNotAFile;
+    return false;
+  }
+  if (access != Access::OpenOrCreate && !info.exists()) {
+    *cause = FileErrorCause(ENOENT, FileAction::Write);
+    return false;
+  }
+  file.setFileName(path);
+  if (!file.open(mode)) {
+    *cause = file.errorString();
+    return false;
+  }
+  return true;
+#endif
+}
+
+// Removes a file; a file already gone is no failure.
+bool RemoveFile(const QString& path, QString* cause) {
+#ifdef Q_OS_UNIX
+  if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+  *cause = FileErrorCause(errno, FileAction::Write);
+  return false;
+#else
+  QFile file(path);
+  if (file.remove() || (!QFileInfo(path).isSymLink() && !file.exists())) return true;
+  *cause = file.errorString();
+  return false;
+#endif
+}
+
+// The last whole record of an open log, or empty.
+QByteArray LastRecord(QFile& file) {
+  const qint64 whole = LogRecordCount(file.size());
+  if (whole == 0 || !file.seek((whole - 1) * kLogRecordSize)) return {};
+  return file.read(kLogRecordSize);
+}
+
+QString StockPath(const ProgramContext& ctx) {
+  const QString found = FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName);
+  return found.isEmpty() ? ctx.filePath(kProbabilityFileName) : found;
+}
+
+// A draw the stock does not count has no record: one written for it before
+// a crash, and the torn bytes of one, are cut off.
+bool RemoveUncountedRecord(ProgramContext& ctx, const PendingDraw& pending) {
+  const QString path = LogFilePath(ctx);
+  if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) return true;
+  QFile file;
+  QString cause;
+  if (!OpenRegularFile(file, path, Access::ReadWrite, &cause))
+    return FailLogWrite(ctx, path, cause);
+  const qint64 length = file.size();
+  qint64 keep = LogRecordCount(length) * kLogRecordSize;
+  if (LastRecord(file) == pending.record) keep -= kLogRecordSize;
+  if (keep == length) return true;
+  if (!file.resize(keep))
+    return FailLogWrite(ctx, path, FileErrorCause(LastError(), FileAction::Write));
+  if (!SyncFile(file))
+    return FailLogWrite(ctx, path, FileErrorCause(LastError(), FileAction::Write));
+  return true;
+}
+
+// A draw the stock counts has its record: appended unless it is already last.
+bool AppendMissingRecord(ProgramContext& ctx, const PendingDraw& pending) {
+  const QString path = LogFilePath(ctx);
+  {
+    QFile file;
+    QString cause;
+    if (OpenRegularFile(file, path, Access::Read, &cause) && LastRecord(file) == pending.record)
+      return true;
+  }
+  return AppendLogRecord(ctx, pending.record);
+}
+
+constexpr char kPendingMagic[8] = {'P', 'O', 'M', 'U', 'D', 'R', 'W', '1'};
+constexpr int kPendingBodySize = 8 + 4 + 1 + 12 * 4 + kLogRecordSize;
+constexpr int kPendingHashSize = 32;
+
+void AppendInt(QByteArray& bytes, qint32 value) {
+  char le[4];
+  qToLittleEndian(value, le);
+  bytes.append(le, 4);
+}
+
+qint32 IntAt(const QByteArray& bytes, int offset) {
+  return qFromLittleEndian<qint32>(bytes.constData() + offset);
 }
 
 }  // namespace
@@ -37,7 +195,8 @@ QByteArray LogDateTimeText(const QDateTime& when) {
   if (!when.isValid()) return {};
   const QDate date = when.date();
   const QTime time = when.time();
-  // ASCII digits whatever the system's language; the hour without a leading zero.
+  // ASCII digits whatever the system's language; the hour without a leading
+  // zero. Seconds are cut, never rounded, so the text never reads 24:00:00.
   char text[40];
   const int length =
       std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%02d:%02d", date.year(), date.month(),
@@ -58,37 +217,148 @@ QByteArray BuildLogRecord(qint32 drawNo, qint16 kindNo, qint16 reachState, const
 }
 
 qint64 LogRecordCount(qint64 fileLength) {
-  const qint64 whole = fileLength / kLogRecordSize;
-  const qint64 rest = fileLength % kLogRecordSize;
-  const qint64 half = kLogRecordSize / 2;
-  if (rest > half || (rest == half && whole % 2 == 1)) return whole + 1;
-  return whole;
+  return std::max<qint64>(0, fileLength) / kLogRecordSize;
 }
 
 bool WriteLogRecord(ProgramContext& ctx, qint32 drawNo, qint16 kindNo, qint16 reachState) {
-  const QByteArray record = BuildLogRecord(drawNo, kindNo, reachState, ctx.clock.now());
-  QFile file(LogFilePath(ctx));
-  if (!file.open(QIODevice::ReadWrite)) return FailWrite(ctx, file, file.errorString());
+  return AppendLogRecord(ctx, BuildLogRecord(drawNo, kindNo, reachState, ctx.clock.now()));
+}
+
+bool AppendLogRecord(ProgramContext& ctx, const QByteArray& record) {
+  const QString path = LogFilePath(ctx);
+  QFile file;
+  QString cause;
+  if (!OpenRegularFile(file, path, Access::OpenOrCreate, &cause))
+    return FailLogWrite(ctx, path, cause);
   const qint64 length = file.size();
   const qint64 position = LogRecordCount(length) * kLogRecordSize;
-  if (!file.seek(position)) return FailWrite(ctx, file, file.errorString());
-  if (file.write(record) != record.size() || !file.flush())
-    return FailWrite(ctx, file, file.errorString());
+  if (!file.seek(position) || file.write(record) != record.size()) {
+    const int error = LastError();
+    // A partial record must not stay: it would read as a draw.
+    file.resize(position);
+    return FailLogWrite(ctx, path, FileErrorCause(error, FileAction::Write));
+  }
   // The record must be on disk before the screen shows the result.
-  if (!SyncFile(file)) return FailWrite(ctx, file, QStringLiteral("flush to disk failed"));
+  if (!SyncFile(file)) {
+    const int error = LastError();
+    file.resize(position);
+    return FailLogWrite(ctx, path, FileErrorCause(error, FileAction::Write));
+  }
   file.close();
   // A new log is only found again after a crash when its folder entry is on disk too.
-  if (length == 0) SyncFolder(QFileInfo(file.fileName()).absolutePath());
+  if (length == 0 && !SyncFolder(QFileInfo(path).absolutePath()))
+    return FailLogWrite(ctx, path, FileErrorCause(LastError(), FileAction::Write));
   return true;
 }
 
 bool DeleteLog(ProgramContext& ctx) {
   // Removing the file in one step leaves the log either whole or gone: a
   // truncation first could empty it and then still fail to delete it.
-  QFile file(LogFilePath(ctx));
-  if (!file.exists()) return true;
-  if (file.remove()) return true;
-  qWarning().noquote() << "drawing log" << file.fileName() << "not deleted:" << file.errorString();
-  ctx.prompter.message(kLogDeleteError, MessageIcon::Error);
-  return false;
+  const QString path = LogFilePath(ctx);
+  const QFileInfo info(path);
+  const auto refuse = [&](const QString& cause) {
+    qWarning().noquote() << "drawing log:" << path << "not deleted -" << cause;
+    ctx.prompter.message(kLogDeleteError, MessageIcon::Error);
+    return false;
+  };
+#ifdef Q_OS_UNIX
+  // The folder must take a change (a read-only mount refuses even root).
+  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+    return refuse(FileErrorCause(errno, FileAction::Write));
+#endif
+  if (!info.isSymLink() && !info.exists()) return true;
+  {
+    QFile file;
+    QString cause;
+    if (!OpenRegularFile(file, path, Access::ReadWrite, &cause)) return refuse(cause);
+  }
+  QString cause;
+  return RemoveFile(path, &cause) || refuse(cause);
+}
+
+QByteArray EncodePendingDraw(const PendingDraw& draw) {
+  QByteArray bytes(kPendingMagic, sizeof kPendingMagic);
+  AppendInt(bytes, draw.drawNo);
+  bytes.append(draw.logged ? '\1' : '\0');
+  for (qint32 count : draw.drawnAfter) AppendInt(bytes, count);
+  bytes.append(Field(draw.logged ? draw.record : QByteArray(), kLogRecordSize));
+  bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+  return bytes;
+}
+
+std::optional<PendingDraw> DecodePendingDraw(const QByteArray& bytes) {
+  if (bytes.size() != kPendingBodySize + kPendingHashSize) return std::nullopt;
+  const QByteArray body = bytes.left(kPendingBodySize);
+  if (!body.startsWith(QByteArray(kPendingMagic, sizeof kPendingMagic)) ||
+      QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.mid(kPendingBodySize))
+    return std::nullopt;
+  PendingDraw draw;
+  int at = sizeof kPendingMagic;
+  draw.drawNo = IntAt(bytes, at);
+  at += 4;
+  draw.logged = bytes[at++] != '\0';
+  for (qint32& count : draw.drawnAfter) {
+    count = IntAt(bytes, at);
+    at += 4;
+  }
+  if (draw.logged) draw.record = bytes.mid(at, kLogRecordSize);
+  return draw;
+}
+
+bool WritePendingDraw(ProgramContext& ctx, const PendingDraw& draw) {
+  const QString path = ctx.filePath(kPendingDrawFileName);
+  const QByteArray bytes = EncodePendingDraw(draw);
+  const auto fail = [&](const QString& cause) {
+    return Fail(ctx, kPendingWriteError, path, cause, MessageIcon::Warning);
+  };
+  QFile file;
+  QString cause;
+  if (!OpenRegularFile(file, path, Access::OpenOrCreate, &cause)) return fail(cause);
+  if (!file.resize(0) || file.write(bytes) != bytes.size() || !SyncFile(file)) {
+    const int error = LastError();
+    file.close();
+    RemovePendingDraw(ctx);
+    return fail(FileErrorCause(error, FileAction::Write));
+  }
+  file.close();
+  if (!SyncFolder(ctx.programFolder)) {
+    const int error = LastError();
+    RemovePendingDraw(ctx);
+    return fail(FileErrorCause(error, FileAction::Write));
+  }
+  return true;
+}
+
+bool RemovePendingDraw(const ProgramContext& ctx) {
+  // Its removal need not be flushed: found again after a crash, an intent
+  // record of a settled draw finds stock and log agreeing and changes nothing.
+  QString cause;
+  return RemoveFile(ctx.filePath(kPendingDrawFileName), &cause);
+}
+
+bool ReplayPendingDraw(ProgramContext& ctx) {
+  const QString path = ctx.filePath(kPendingDrawFileName);
+  const QFileInfo info(path);
+  if (!info.isSymLink() && !info.exists()) return true;
+
+  std::optional<PendingDraw> pending;
+  {
+    QFile file;
+    QString cause;
+    if (OpenRegularFile(file, path, Access::Read, &cause))
+      pending = DecodePendingDraw(file.readAll());
+  }
+  // An intent record that is not whole was cut short before the stock save
+  // began: the draw never happened and nothing of it is on disk.
+  if (pending && pending->logged) {
+    ProbabilityData stock;
+    const bool counted = ReadProbabilityFile(StockPath(ctx), stock) &&
+                         stock.TotalCount - stock.RemainingCount == pending->drawNo &&
+                         stock.DrawnCount == pending->drawnAfter;
+    if (!(counted ? AppendMissingRecord(ctx, *pending) : RemoveUncountedRecord(ctx, *pending)))
+      return false;
+  }
+  QString cause;
+  return RemoveFile(path, &cause) ||
+         Fail(ctx, kPendingWriteError, path, cause, MessageIcon::Warning);
 }

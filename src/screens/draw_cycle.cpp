@@ -14,7 +14,7 @@ QString NoTicketsAtStartMessage() {
 }
 
 DrawCycle::DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
-                     std::function<void()> draw, FlashPalette palette)
+                     std::function<bool()> draw, FlashPalette palette)
     : ctx_(ctx), view_(view), player_(player), draw_(std::move(draw)), palette_(palette) {
   if (player_) {
     player_->setEndedHandler([this] {
@@ -68,7 +68,11 @@ bool DrawCycle::StartDraw() {
     ctx_.prompter.endProgram();
     return false;
   }
-  draw_();
+  // A draw that is not on disk is not shown: the draw has said why.
+  if (!draw_()) {
+    becomeIdle();
+    return false;
+  }
   s_.StopIconShown = 0;
   s_.StopRequested = 0;
   s_.SpinElapsed = 0;

@@ -60,13 +60,14 @@ struct FlashPalette {
 class DrawCycle {
  public:
   DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
-            std::function<void()> draw, FlashPalette palette);
+            std::function<bool()> draw, FlashPalette palette);
 
   // Load: the first kind shown is random. False when no ticket is left; the
   // program has then been told to end.
   bool prepare();
 
-  // A start input on an idle screen. False when the program was told to end.
+  // A start input on an idle screen. False when the program was told to end,
+  // or when the draw could not be saved: the screen then stays idle.
   bool StartDraw();
   // A stop input; clickOnLabel says whether StopByClick applies to it.
   // True when accepted.
@@ -108,7 +109,7 @@ class DrawCycle {
   ProgramContext& ctx_;
   DrawCycleView& view_;
   SoundPlayer* player_;
-  std::function<void()> draw_;
+  std::function<bool()> draw_;
   FlashPalette palette_;
   DrawScreenState s_;
   CyclePhase phase_ = CyclePhase::Idle;

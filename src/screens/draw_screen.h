@@ -13,10 +13,10 @@
 #include <optional>
 
 // What a drawing screen is given: the draw to run (the real one unless a test
-// scripts the result), the sound player and the pointer services. Empty
-// members get the real ones.
+// scripts the result; false when it was not saved), the sound player and the
+// pointer services. Empty members get the real ones.
 struct DrawScreenServices {
-  std::function<void()> draw;
+  std::function<bool()> draw;
   std::unique_ptr<SoundPlayer> sound;
   std::unique_ptr<CursorControl> cursor;
   // The cycle's timers are only marked as running, never started: a test

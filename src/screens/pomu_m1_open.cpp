@@ -6,7 +6,7 @@
 #include <QPointer>
 
 POMU_M1::POMU_M1(ProgramContext& ctx, QWidget* parent)
-    : POMU_M1(ctx, DrawScreenServices{[&ctx] { Draw(ctx); }, nullptr, nullptr}, parent) {}
+    : POMU_M1(ctx, DrawScreenServices{[&ctx] { return Draw(ctx); }, nullptr, nullptr}, parent) {}
 
 POMU_M1* POMU_M1::open(ProgramContext& ctx, const StatusTableOpener& statusTable) {
   // The screen does not block the menu, so the menu can be reached again while

@@ -1,16 +1,22 @@
-// A draw killed at any moment loses at most its own log record, never the
-// draw: the child draws in a loop and is killed with SIGKILL at random moments.
+// A draw killed at any moment leaves the stock and the log agreeing exactly:
+// after the next start's replay, every draw the stock counts has its log
+// record and no other record exists, and every draw the child told of is
+// among them. The child draws in a loop in a folder on a real disk (where the
+// flushes do something) and is killed with SIGKILL at random moments.
+// POMU_DRAW_CRASH_KILLS sets the number of kills (150 by default; 1000 or
+// more for a long run).
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
-#include "support/memory_folder.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -48,12 +54,21 @@ int Sum(const std::array<qint32, 12>& counts) {
   return std::accumulate(counts.begin(), counts.end(), 0);
 }
 
-TEST(DrawCrash, KilledAtRandomMomentsLosesNoDraw) {
+int KillCount() {
+  const char* text = std::getenv("POMU_DRAW_CRASH_KILLS");
+  const int kills = text ? std::atoi(text) : 0;
+  return kills > 0 ? kills : 150;
+}
+
+TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
   TestProgram program;
-  QTemporaryDir folder(MemoryFolderTemplate());
+  // Under the build folder: a real disk, not memory, so that a missing flush
+  // would show as a lost record rather than be hidden by the page cache.
+  QTemporaryDir folder(QStringLiteral(POMU_TEST_CHILD_DIR "/draw_crash_XXXXXX"));
   ASSERT_TRUE(folder.isValid());
   ProgramContext& ctx = program.ctx;
   ctx.programFolder = folder.path();
+  ctx.run.LogPath = ctx.filePath(kLogFileName);
   ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
   ApplyEnvironmentFactoryTail(ctx.env);
   ctx.env.LogOn = -1;
@@ -66,15 +81,14 @@ TEST(DrawCrash, KilledAtRandomMomentsLosesNoDraw) {
   const QString logPath = ctx.filePath(kLogFileName);
 
   std::mt19937 rng(500);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 25000);
+  std::uniform_int_distribution<int> delayMicroseconds(30000, 180000);
   ProbabilityData before;
   ASSERT_TRUE(ReadProbabilityFile(dataPath, before));
-  std::vector<Drawn> logBefore;
   int killsWithDraws = 0;
   int drawsNotTold = 0;
-  int recordsLost = 0;
+  int intentRecordsLeft = 0;
 
-  const int kills = 500;
+  const int kills = KillCount();
   for (int kill = 0; kill < kills; ++kill) {
     QProcess child;
     child.start(QStringLiteral(POMU_TEST_CHILD_DIR "/draw_loop_child"), {folder.path()});
@@ -86,7 +100,14 @@ TEST(DrawCrash, KilledAtRandomMomentsLosesNoDraw) {
     ASSERT_EQ(child.readAllStandardError(), QByteArray()) << "kill " << kill;
     const std::vector<Drawn> told = ParseTold(child.readAllStandardOutput());
 
-    // The drawing data read back, and hold every draw the child finished.
+    // The next start settles what the kill left.
+    if (QFileInfo::exists(ctx.filePath(kPendingDrawFileName))) ++intentRecordsLeft;
+    ASSERT_TRUE(ReplayPendingDraw(ctx)) << "kill " << kill;
+    ASSERT_TRUE(program.prompter.calls.isEmpty()) << "kill " << kill;
+    ASSERT_FALSE(QFileInfo::exists(ctx.filePath(kPendingDrawFileName)));
+
+    // The stock reads back and holds every draw the child finished, and at
+    // most the one it was killed in besides.
     ProbabilityData after;
     ASSERT_TRUE(ReadProbabilityFile(dataPath, after)) << "kill " << kill;
     const int drawnBefore = Sum(before.DrawnCount);
@@ -95,50 +116,33 @@ TEST(DrawCrash, KilledAtRandomMomentsLosesNoDraw) {
     for (size_t i = 0; i < told.size(); ++i)
       ASSERT_EQ(told[i].drawNo, drawnBefore + static_cast<int>(i) + 1) << "kill " << kill;
     const int toldLast = drawnBefore + static_cast<int>(told.size());
-    // One more than told: the child was killed after the save, before it could tell.
     ASSERT_TRUE(drawnAfter == toldLast || drawnAfter == toldLast + 1)
         << "kill " << kill << ": " << drawnAfter << " drawn, " << toldLast << " told";
-    std::array<int, 12> kindsTold{};
-    for (const Drawn& d : told) ++kindsTold[d.kindNo - 1];
-    int untoldKind = 0;
-    for (int k = 0; k < 12; ++k) {
-      const int extra = after.DrawnCount[k] - before.DrawnCount[k] - kindsTold[k];
-      ASSERT_TRUE(extra == 0 || extra == 1) << "kill " << kill << ", kind " << k + 1;
-      if (extra == 1) untoldKind = k + 1;
-    }
 
-    // The log holds a whole record for each draw told, with its number and
-    // kind, and at most the record of the draw in progress besides.
+    // The log is exactly the stock: one whole record per draw counted, in
+    // order, each kind as often as the stock counts it, the told draws with
+    // their kinds.
     const QByteArray logBytes = ReadWholeFile(logPath);
-    ASSERT_EQ(logBytes.size() % kLogRecordSize, 0) << "kill " << kill;
+    ASSERT_EQ(logBytes.size(), static_cast<qsizetype>(drawnAfter) * kLogRecordSize)
+        << "kill " << kill << ": " << drawnAfter << " draws counted";
     const std::vector<Drawn> log = ReadLog(logBytes);
-    ASSERT_GE(log.size(), logBefore.size() + told.size()) << "kill " << kill;
-    for (size_t i = 0; i < told.size(); ++i) {
-      const Drawn& record = log[logBefore.size() + i];
-      ASSERT_EQ(record.drawNo, told[i].drawNo) << "kill " << kill;
-      ASSERT_EQ(record.kindNo, told[i].kindNo) << "kill " << kill;
+    std::array<qint32, 12> kindsLogged{};
+    for (size_t i = 0; i < log.size(); ++i) {
+      ASSERT_EQ(log[i].drawNo, static_cast<int>(i) + 1) << "kill " << kill;
+      ASSERT_TRUE(log[i].kindNo >= 1 && log[i].kindNo <= 12) << "kill " << kill;
+      ++kindsLogged[log[i].kindNo - 1];
     }
-    const size_t extraRecords = log.size() - logBefore.size() - told.size();
-    ASSERT_LE(extraRecords, 1u) << "kill " << kill;
-    if (extraRecords == 1) {
-      ASSERT_EQ(drawnAfter, toldLast + 1) << "a record without its draw, kill " << kill;
-      ASSERT_EQ(log.back().drawNo, drawnAfter);
-      ASSERT_EQ(log.back().kindNo, untoldKind);
-    }
-    const int drawsMade = drawnAfter - drawnBefore;
-    const int recordsMade = static_cast<int>(log.size() - logBefore.size());
-    ASSERT_TRUE(recordsMade == drawsMade || recordsMade == drawsMade - 1) << "kill " << kill;
+    ASSERT_EQ(kindsLogged, after.DrawnCount) << "kill " << kill;
+    for (const Drawn& d : told) ASSERT_EQ(log[d.drawNo - 1].kindNo, d.kindNo) << "kill " << kill;
 
-    if (drawsMade > 0) ++killsWithDraws;
+    if (drawnAfter > drawnBefore) ++killsWithDraws;
     if (drawnAfter == toldLast + 1) ++drawsNotTold;
-    recordsLost += drawsMade - recordsMade;
     before = after;
-    logBefore = log;
   }
   std::printf(
-      "%d kills, %d of them after draws; %d draws made but not told, %d log records lost; "
-      "%d draws in all\n",
-      kills, killsWithDraws, drawsNotTold, recordsLost, Sum(before.DrawnCount));
+      "%d kills, %d of them after draws; %d draws made but not told; %d intent records "
+      "settled; %d draws in all\n",
+      kills, killsWithDraws, drawsNotTold, intentRecordsLeft, Sum(before.DrawnCount));
   // Most kills must land while the child draws, or the test proves nothing.
   EXPECT_GT(killsWithDraws, kills / 2);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-int Seconds(int h, int m, int s) { return h * 3600 + m * 60 + s; }
+constexpr int Seconds(int h, int m, int s) { return h * 3600 + m * 60 + s; }
 
 // A stock of KindCount kinds with plenty of tickets each.
 ProbabilityData LargeStock(int kinds, qint32 tickets = 1000) {
@@ -76,19 +76,6 @@ TEST(Draw, LoggingOffWritesNoLog) {
   DrawSetup s;
   Draw(s.ctx);
   EXPECT_FALSE(QFile::exists(s.program.path(kLogFileName)));
-}
-
-TEST(Draw, LogWriteFailureLetsTheDrawStand) {
-  DrawSetup s;
-  s.ctx.env.LogOn = -1;
-  ASSERT_TRUE(QDir(s.program.folder.path()).mkdir(kLogFileName));
-  s.random.script({0.0});
-  Draw(s.ctx);
-  EXPECT_EQ(s.program.prompter.texts(),
-            QStringList{QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！")});
-  EXPECT_EQ(s.program.prompter.calls[0].icon, MessageIcon::Error);
-  EXPECT_EQ(s.ctx.run.WinKind, 0);
-  EXPECT_EQ(s.stored().DrawnCount[0], 1);
 }
 
 TEST(Draw, LogRecordCarriesTheNumberOfThisDraw) {
@@ -224,26 +211,51 @@ TEST(DrawBands, SimulationAndExhaustedLastKindOverrideTheBand) {
 }
 
 // The clock is rounded to whole seconds: 10:59:59.4 is inside 10:00:00-10:59:59,
-// 10:59:59.5 is 11:00:00 and outside.
+// 10:59:59.5 is 11:00:00 and outside. The last half second of the day rounds
+// to 86400, which is the next midnight: a band of 00:00:00 holds it.
+struct TimeBandDrawCase {
+  QTime start;
+  QTime end;
+  double now;
+  int kind;
+};
+
 TEST(DrawBands, TimeBandThroughTheDraw) {
-  const std::pair<double, int> cases[] = {
-      {Seconds(10, 0, 0), 1},         {Seconds(10, 59, 59), 1}, {Seconds(10, 59, 59) + 0.4, 1},
-      {Seconds(10, 59, 59) + 0.5, 5}, {Seconds(11, 0, 0), 5},   {Seconds(9, 59, 59), 5}};
-  for (const auto& [now, kind] : cases) {
+  const QTime ten(10, 0, 0);
+  const QTime elevenToOne(10, 59, 59);
+  const QTime midnight(0, 0, 0);
+  const TimeBandDrawCase cases[] = {
+      {ten, elevenToOne, Seconds(10, 0, 0), 1},
+      {ten, elevenToOne, Seconds(10, 59, 59), 1},
+      {ten, elevenToOne, Seconds(10, 59, 59) + 0.4, 1},
+      {ten, elevenToOne, Seconds(10, 59, 59) + 0.5, 5},
+      {ten, elevenToOne, Seconds(11, 0, 0), 5},
+      {ten, elevenToOne, Seconds(9, 59, 59), 5},
+      {midnight, midnight, 86399.4, 5},
+      {midnight, midnight, 86399.6, 1},
+  };
+  for (const TimeBandDrawCase& c : cases) {
     DrawSetup s;
     ProbabilityData p = FactoryProbabilityData();
     p.BandMode = 1;
     p.TimeBand1On = 1;
-    p.TimeBand1Start = QTime(10, 0, 0);
-    p.TimeBand1End = QTime(10, 59, 59);
+    p.TimeBand1Start = c.start;
+    p.TimeBand1End = c.end;
     p.TimeBand1Prob[1] = 1.0f;
     p.TimeBand1Cap[1] = 3;
     s.store(p);
-    s.program.clock.seconds = now;
+    s.program.clock.seconds = c.now;
     s.random.script({0.5});
-    Draw(s.ctx);
-    EXPECT_EQ(s.ctx.run.WinKind, kind) << now;
+    ASSERT_TRUE(Draw(s.ctx));
+    EXPECT_EQ(s.ctx.run.WinKind, c.kind) << c.now;
   }
+}
+
+TEST(DrawBands, LastHalfSecondOfTheDayIsMidnight) {
+  const std::pair<double, int> whole[] = {{0.0, 0},         {0.49, 0},    {0.5, 1},
+                                          {86399.4, 86399}, {86399.5, 0}, {86399.999, 0}};
+  for (const auto& [seconds, expected] : whole)
+    EXPECT_EQ(WholeSecondsSinceMidnight(seconds), expected) << seconds;
 }
 
 TEST(DrawBands, FirstKindsSummingToPointThreeLeaveTheRestToTheLastKind) {

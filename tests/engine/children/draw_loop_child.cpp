@@ -1,7 +1,8 @@
-// Draws in a loop in the given program folder, logging every draw, and tells
-// the parent about each finished draw on standard output as
-// "<draw number> <kind number>", one line each. The parent kills it with
-// SIGKILL at random moments and checks that the files agree with what it was told.
+// Draws in the given program folder, logging every draw, and tells the parent
+// about each finished draw on standard output as "<draw number> <kind number>",
+// one line each, written only after Draw has returned. Draws until the stock
+// is used up, or COUNT times when given. The parent kills it with SIGKILL at
+// random moments, or traces its system calls, and checks the files.
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "engine/drawing_log.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -17,9 +19,10 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: draw_loop_child FOLDER\n");
+    std::fprintf(stderr, "usage: draw_loop_child FOLDER [COUNT]\n");
     return 2;
   }
+  const long count = argc > 2 ? std::atol(argv[2]) : -1;
   // Any message is a failure the parent must see: it goes to standard error.
   HeadlessPrompter prompter(
       [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
@@ -30,8 +33,8 @@ int main(int argc, char** argv) {
   ctx.run.LogPath = ctx.filePath(kLogFileName);
   ctx.run.ScreenNo = 1;
 
-  for (;;) {
-    Draw(ctx);
+  for (long drawn = 0; drawn != count; ++drawn) {
+    if (!Draw(ctx)) return 5;
     const ProbabilityData& p = ctx.prob;
     const std::string line = std::to_string(p.TotalCount - p.RemainingCount) + " " +
                              std::to_string(ctx.run.WinKind + 1) + "\n";
@@ -40,4 +43,5 @@ int main(int argc, char** argv) {
       return 4;
     if (p.RemainingCount <= 0) return 0;
   }
+  return 0;
 }

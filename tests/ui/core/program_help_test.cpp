@@ -148,7 +148,7 @@ void ProgramHelpTest::f1OnADrawingScreenOpensItsPage() {
   PointerRecord pointer;
   // The screen sets no object name: its form name is its class.
   POMU_M1 screen(program.ctx,
-                 DrawScreenServices{[] {}, std::make_unique<RecordingSoundPlayer>(),
+                 DrawScreenServices{[] { return true; }, std::make_unique<RecordingSoundPlayer>(),
                                     std::make_unique<FakeCursorControl>(pointer), true});
   QVERIFY(screen.load());
   screen.show();

@@ -268,7 +268,11 @@ struct ScreenWithTable {
     e.SpinTime1 = 2;
     SaveEnvironment(s.t.ctx);
     SaveProbabilityData(s.t.ctx);
-    DrawScreenServices services{[this] { ++draws; }, std::make_unique<RecordingSoundPlayer>(),
+    DrawScreenServices services{[this] {
+                                  ++draws;
+                                  return true;
+                                },
+                                std::make_unique<RecordingSoundPlayer>(),
                                 std::make_unique<FakeCursorControl>(s.cursor), true};
     screen = std::make_unique<POMU_M1>(s.t.ctx, std::move(services));
     GiveStatusTable(*screen, [this](QWidget* from) {

@@ -2,6 +2,7 @@
 // window, the draw scripted, the timers stepped against a fake clock.
 #include "engine/data_files.h"
 #include "engine/draw.h"
+#include "engine/drawing_log.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "support/test_program.h"
 #include "ui/screens/screen_fakes.h"
@@ -20,6 +21,7 @@ struct DrawResult {
   qint16 decoy2 = 2;
   qint16 reach = 0;
   qint16 flash = 0;
+  bool fails = false;  // the draw could not be saved
 };
 
 // One screen around a temporary program folder with short timings.
@@ -59,7 +61,7 @@ struct Screen1 {
     auto draw = [this, realDraw] {
       if (!realDraw) return scriptedDraw();
       ++draws;
-      Draw(t.ctx);
+      return Draw(t.ctx);
     };
     DrawScreenServices services{draw, std::move(player), std::move(pointer), true};
     screen = std::make_unique<POMU_M1>(t.ctx, std::move(services));
@@ -67,10 +69,11 @@ struct Screen1 {
     driver = std::make_unique<TimerDriver>(*screen, t.clock);
   }
 
-  void scriptedDraw() {
+  bool scriptedDraw() {
     const DrawResult r = results.empty() ? DrawResult{} : results.front();
     if (!results.empty()) results.pop_front();
     ++draws;
+    if (r.fails) return false;
     // The stock goes down and is on disk before the animation, as with the real draw.
     t.ctx.prob.RemainingCount -= 1;
     for (int i = 0; i < 6; ++i) {
@@ -85,6 +88,7 @@ struct Screen1 {
     t.ctx.run.DecoyKind2 = r.decoy2;
     t.ctx.run.ReachState = r.reach;
     t.ctx.run.DrawFlash = r.flash;
+    return true;
   }
 
   const DrawScreenState& state() const { return screen->cycle().state(); }
@@ -137,6 +141,7 @@ class Screen1Test : public QObject {
   void cursorHiddenClippedAndRestored();
   void cursorLooksThroughADraw();
   void realDrawsLandOnTheirResultAndUseUpTheStock();
+  void drawThatCannotBeSavedIsNotShown();
   void iconFilesBecomeTheCursorAMissingOneLeavesTheCrosshair();
   void wholeDrawOnRealTimers();
 };
@@ -514,6 +519,42 @@ void Screen1Test::cursorLooksThroughADraw() {
   QCOMPARE(s.screen->cursorLook(), CursorLook::Go);
 }
 
+// The real draw with its log blocked by a folder of that name: the draw is
+// not on disk, so nothing spins, nothing sounds, the stock stays and the
+// screen waits for the next start, which draws once the log can be written.
+void Screen1Test::drawThatCannotBeSavedIsNotShown() {
+  Screen1 s([](EnvironmentData& e) { e.LogOn = -1; }, 100, true);
+  QVERIFY(QDir(s.t.folder.path()).mkdir(kLogFileName));
+  QVERIFY(s.screen->load());
+  const QByteArray stock = s.t.readFile(kProbabilityFileName);
+  const CursorLook idleLook = s.screen->cursorLook();
+
+  s.clickBackground();
+  QCOMPARE(s.draws, 1);
+  QVERIFY(s.screen->cycle().idle());
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::Idle);
+  for (int i = 0; i < 6; ++i) QVERIFY(!s.screen->timerRunning(i));
+  QVERIFY(s.sound->log.isEmpty());
+  QCOMPARE(s.screen->cursorLook(), idleLook);
+  QCOMPARE(s.screen->visibleKind(), -1);
+  QCOMPARE(s.t.readFile(kProbabilityFileName), stock);
+  QCOMPARE(s.t.prompter.calls.size(), 1);
+  QVERIFY(s.t.prompter.calls[0].text.startsWith(QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！\n") +
+                                                QDir::toNativeSeparators(s.t.folder.path()) +
+                                                u'\n'));
+  QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Error);
+  QVERIFY(!s.screen->cycle().ended());
+
+  QVERIFY(QDir(s.t.folder.path()).rmdir(kLogFileName));
+  s.clickBackground();
+  QCOMPARE(s.draws, 2);
+  QCOMPARE(s.state().Spinning, qint16(-1));
+  QVERIFY(s.screen->timerRunning(0));
+  QCOMPARE(s.t.readFile(kLogFileName).left(6), QByteArray("1     "));
+  s.driver->runUntilIdle(20000);
+  QCOMPARE(s.screen->visibleKind(), int(s.t.ctx.run.WinKind));
+}
+
 void Screen1Test::realDrawsLandOnTheirResultAndUseUpTheStock() {
   Screen1 s(
       [](EnvironmentData& e) {
@@ -600,6 +641,7 @@ void Screen1Test::wholeDrawOnRealTimers() {
     ctx.run.DecoyKind1 = 4;
     ctx.run.ReachState = 1;
     ctx.run.DrawFlash = -1;
+    return true;
   };
   POMU_M1 screen(ctx, DrawScreenServices{draw, std::move(player),
                                          std::make_unique<FakeCursorControl>(pointer)});
