@@ -6,6 +6,8 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "engine/program_context.h"
 #include "screens/pomu_m1_text_reel.h"
+#include "screens/pomu_m2_box_grid.h"
+#include "screens/pomu_m3_picture_boxes.h"
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
@@ -17,4 +19,7 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] { KAKURITU(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"), [&ctx] { POMU_M1::open(ctx); });
+  // Screens 2 and 3 are modal: the menu waits until they close.
+  menu.setEntryAction(QStringLiteral("F01"), [&ctx] { OpenModalScreen<POMU_M2>(ctx); });
+  menu.setEntryAction(QStringLiteral("F30"), [&ctx] { OpenModalScreen<POMU_M3>(ctx); });
 }
