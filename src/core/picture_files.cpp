@@ -27,7 +27,10 @@ QImage LoadPicture(const QString& path, QSize size, QRect part) {
 PictureBatch LoadPictures(const QStringList& paths, QSize size) {
   PictureBatch batch;
   for (int i = 0; i < paths.size(); ++i) {
-    QImage picture = LoadPicture(paths[i], size);
+    // Kinds that share a file share its picture.
+    const int same = static_cast<int>(paths.indexOf(paths[i]));
+    QImage picture =
+        same < i ? batch.pictures[static_cast<size_t>(same)] : LoadPicture(paths[i], size);
     if (picture.isNull()) {
       batch.firstFailure = i;
       break;

@@ -58,14 +58,14 @@ KindBox::KindBox(QWidget* parent) : QWidget(parent) {
 }
 
 void KindBox::setPicture(QImage picture) {
-  picture_ = std::move(picture);
+  picture_ = QPixmap::fromImage(std::move(picture));
   update();
 }
 
 void KindBox::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(QPoint(1, 1), picture_);
+  painter.drawPixmap(QPoint(1, 1), picture_);
 }
 
 BoxGridScreen::BoxGridScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)

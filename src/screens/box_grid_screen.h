@@ -3,6 +3,7 @@
 #include "screens/draw_screen.h"
 
 #include <QImage>
+#include <QPixmap>
 
 #include <array>
 #include <vector>
@@ -35,7 +36,8 @@ class KindBox final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage picture_;
+  // Kept in the display's own format, so that painting it is a plain copy.
+  QPixmap picture_;
 };
 
 // Screens 2 and 3: the boxes of the grid over the window background, the

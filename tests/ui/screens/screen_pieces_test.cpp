@@ -19,6 +19,7 @@ class ScreenPiecesTest : public QObject {
   void nameFitting_data();
   void nameFitting();
   void fittedSizeIsTheFirstThatReaches();
+  void searchFindsWhatTryingEverySizeFinds();
   void pictureSizeWithoutDecodingAndScaledLoad_data();
   void pictureSizeWithoutDecodingAndScaledLoad();
   void batchStopsAtTheFirstBadPicture();
@@ -165,6 +166,61 @@ void ScreenPiecesTest::fittedSizeIsTheFirstThatReaches() {
   QVERIFY(extent(one->pointSize, QStringLiteral("大")).height() < 768);
   QVERIFY(extent(two->pointSize + 10, QStringLiteral("大当")).width() >= 1024);
   QVERIFY(extent(two->pointSize, QStringLiteral("大当")).width() < 1024);
+}
+
+void ScreenPiecesTest::searchFindsWhatTryingEverySizeFinds() {
+  // The fitting starts its search from an estimate; trying every size from
+  // the smallest must give the same size.
+  QFont font(QStringLiteral("Noto Sans CJK JP"));
+  font.setBold(true);
+  const QStringList names{"大", "1等", "はずれ", "特賞ハワイ旅行ペア",
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+  const QList<QSize> boxes{{1024, 768}, {251, 251}, {632, 532}, {3840, 2160}, {40, 300}};
+  struct Steps {
+    int start, step, maximum;
+    NameFitRule::Measure measure;
+  };
+  for (const Steps& steps : {Steps{5, 5, 1000, NameFitRule::Measure::HeightOrWidth},
+                             Steps{5, 20, 1000, NameFitRule::Measure::HeightOrWidth},
+                             Steps{30, 10, 1000, NameFitRule::Measure::HeightOfOneCharElseWidth}}) {
+    for (const QString& name : names) {
+      for (const QSize& box : boxes) {
+        NameFitRule rule;
+        rule.start = steps.start;
+        rule.step = steps.step;
+        rule.maximum = steps.maximum;
+        rule.measure = steps.measure;
+        rule.limit = box;
+        const bool byHeight =
+            steps.measure == NameFitRule::Measure::HeightOrWidth || name.size() == 1;
+        const bool byWidth =
+            steps.measure == NameFitRule::Measure::HeightOrWidth || name.size() > 1;
+        int expected = 0;
+        QFont trial = font;
+        for (int size = steps.start; size <= steps.maximum; size += steps.step) {
+          trial.setPointSize(size);
+          const QSize text = TextExtent(trial, name);
+          expected = size;
+          if ((byHeight && text.height() >= box.height()) ||
+              (byWidth && text.width() >= box.width())) {
+            expected = std::max(1, size - 5);
+            break;
+          }
+        }
+        const std::optional<NameFit> fit = FitName(name, font, rule);
+        QVERIFY(fit);
+        QVERIFY2(fit->pointSize == expected,
+                 qPrintable(QString("%1 in %2x%3 from %4 by %5: %6, not %7")
+                                .arg(name)
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(steps.start)
+                                .arg(steps.step)
+                                .arg(fit->pointSize)
+                                .arg(expected)));
+      }
+    }
+  }
 }
 
 void ScreenPiecesTest::pictureSizeWithoutDecodingAndScaledLoad_data() {
