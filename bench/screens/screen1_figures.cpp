@@ -11,117 +11,21 @@
 // The draw is a stand-in that fixes a random result and saves the stock, so
 // that the figures are the screen's own.
 #include "core/japanese_fonts.h"
-#include "core/qt_prompter.h"
-#include "engine/data_files.h"
 #include "engine/draw.h"
+#include "figure_tools.h"
 #include "screens/pomu_m1_text_reel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using namespace figures;
+
 namespace {
-
-struct Deviation {
-  double meanMs = 0;
-  double worstMs = 0;
-  int ticks = 0;
-};
-
-// Deviations of the gaps between ticks from the interval.
-Deviation Measure(const std::vector<qint64>& ns, int intervalMs) {
-  Deviation d;
-  double sum = 0;
-  for (size_t i = 1; i < ns.size(); ++i) {
-    const double gap = static_cast<double>(ns[i] - ns[i - 1]) / 1e6;
-    const double off = std::abs(gap - intervalMs);
-    sum += off;
-    d.worstMs = std::max(d.worstMs, off);
-    ++d.ticks;
-  }
-  d.meanMs = d.ticks ? sum / d.ticks : 0;
-  return d;
-}
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ResidentMb() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1
-             ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
-             : 0;
-}
-
-struct Program {
-  Program() : ctx(dir.path(), prompter, clock, random) {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    ctx.hooks.screenSize = [screen] { return screen; };
-    ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
-    ctx.env.ScreenWidth = screen.width();
-    ctx.env.ScreenHeight = screen.height();
-    ctx.env.SoundEnabled = 0;
-    // The factory stock with enough misses added for every run here.
-    ctx.prob = FactoryProbabilityData();
-    const int last = ctx.env.KindCount - 1;
-    ctx.prob.SetCount[last] += 5000;
-    ctx.prob.TotalCount += 5000;
-    RecomputeProbabilities(ctx.prob, ctx.env.KindCount, 0);
-  }
-  void save() {
-    SaveEnvironment(ctx);
-    SaveProbabilityData(ctx);
-  }
-  // Fixes a result the way the draw does: a random kind, a reach now and
-  // then, the stock lowered and saved.
-  bool standInDraw() {
-    const int count = ctx.env.KindCount;
-    auto kind = [&] {
-      return static_cast<qint16>(std::min(count - 1, static_cast<int>(random.next() * count)));
-    };
-    ctx.run.WinKind = kind();
-    ctx.run.DecoyKind1 = static_cast<qint16>((ctx.run.WinKind + 1) % count);
-    ctx.run.DecoyKind2 = static_cast<qint16>((ctx.run.WinKind + 2) % count);
-    ctx.run.ReachState = reachCycle ? static_cast<qint16>((draws + 1) % 3) : 0;
-    ctx.run.DrawFlash = flash;
-    ctx.prob.RemainingCount -= 1;
-    ++draws;
-    return SaveProbabilityData(ctx);
-  }
-
-  QTemporaryDir dir;
-  QtPrompter prompter;
-  SystemClock clock;
-  SeededRandomSource random{7};
-  ProgramContext ctx;
-  int draws = 0;
-  bool reachCycle = false;
-  bool realDraw = false;
-  qint16 flash = 0;
-};
 
 std::unique_ptr<POMU_M1> OpenScreen(Program& p) {
   p.save();

@@ -9,6 +9,8 @@
 #include "engine/program_context.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
+#include "screens/pomu_m2_box_grid.h"
+#include "screens/pomu_m3_picture_boxes.h"
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
@@ -31,4 +33,9 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
+  // Screens 2 and 3 are modal: the menu waits until they close.
+  menu.setEntryAction(QStringLiteral("F01"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F30"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
 }

@@ -14,8 +14,13 @@ QString NoTicketsAtStartMessage() {
 }
 
 DrawCycle::DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
-                     std::function<bool()> draw, FlashPalette palette)
-    : ctx_(ctx), view_(view), player_(player), draw_(std::move(draw)), palette_(palette) {
+                     std::function<bool()> draw, FlashPalette palette, CycleRules rules)
+    : ctx_(ctx),
+      view_(view),
+      player_(player),
+      draw_(std::move(draw)),
+      palette_(palette),
+      rules_(rules) {
   if (player_) {
     player_->setEndedHandler([this] {
       // Only the start and reach sounds loop; a result sound plays once
@@ -60,6 +65,7 @@ bool DrawCycle::prepare() {
 bool DrawCycle::StartDraw() {
   if (ended_ || !idle()) return false;
   s_.Spinning = -1;
+  view_.drawStarting();
   if (iconsOn()) view_.setCursorLook(CursorLook::Crosshair);
   LoadProbabilityData(ctx_);
   if (ctx_.prob.RemainingCount <= 0) {
@@ -78,7 +84,7 @@ bool DrawCycle::StartDraw() {
   s_.SpinElapsed = 0;
   s_.SpinStart = ctx_.clock.milliseconds();
   phase_ = CyclePhase::Spin;
-  view_.setTimerRunning(CycleTimer::SpinFlash, true);
+  if (rules_.flashesWhileSpinning) view_.setTimerRunning(CycleTimer::SpinFlash, true);
   view_.setTimerRunning(CycleTimer::Spin, true);
   PlaySound(0);
   return true;
@@ -120,16 +126,16 @@ void DrawCycle::endFirstPhase() {
   view_.setTimerRunning(CycleTimer::SpinFlash, false);
   if (ctx_.run.ReachState != 0) {
     s_.ReachStart = ctx_.clock.milliseconds();
-    view_.showKind(s_.ShownKind);
+    view_.reachStarting(s_.ShownKind);
     phase_ = CyclePhase::Reach;
     view_.setTimerRunning(CycleTimer::Reach, true);
-    view_.setTimerRunning(CycleTimer::ReachFlash, true);
+    if (rules_.flashesWhileSpinning) view_.setTimerRunning(CycleTimer::ReachFlash, true);
     CloseSound();
     PlaySound(4);
     if (iconsOn()) view_.setCursorLook(CursorLook::NoDrop);
     return;
   }
-  view_.showKind(ctx_.run.WinKind);
+  view_.resultReached(ctx_.run.WinKind, false);
   CloseSound();
   playResultSound();
   s_.ShownKind = ctx_.run.WinKind;
@@ -153,9 +159,9 @@ void DrawCycle::reachTick() {
   if (secondsSince(s_.ReachStart) >= ctx_.env.SpinTime2) {
     view_.setTimerRunning(CycleTimer::Reach, false);
     view_.setTimerRunning(CycleTimer::ReachFlash, false);
-    s_.Spinning = 0;
+    if (!rules_.spinningUntilFinished) s_.Spinning = 0;
     s_.ShownKind = win;
-    view_.showKind(win);
+    view_.resultReached(win, true);
     CloseSound();
     playResultSound();
     FinishDraw();
@@ -166,7 +172,8 @@ void DrawCycle::reachTick() {
 
 void DrawCycle::flashTick(int group) {
   group = std::clamp(group, 0, 2);
-  flashCounter_ = flashCounter_ > 1 ? 0 : flashCounter_ + 1;
+  const int steps = group == 2 ? std::max(1, rules_.winFlashSteps) : 1;
+  for (int i = 0; i < steps; ++i) flashCounter_ = flashCounter_ > 1 ? 0 : flashCounter_ + 1;
   const int entry = group * 3 + flashCounter_;
   view_.setFlashColours(palette_.back[entry], palette_.fore[entry]);
   if (group == 2 && phase_ == CyclePhase::WinFlash &&
@@ -194,6 +201,7 @@ void DrawCycle::FinishDraw() {
 
 void DrawCycle::afterWinFlash() {
   view_.restoreColours();
+  view_.holdStarting();
   view_.setCursorLook(CursorLook::NoDrop);
   holdStart_ = ctx_.clock.milliseconds();
   phase_ = CyclePhase::Hold;
@@ -222,7 +230,20 @@ void DrawCycle::holdTick() {
   becomeIdle();
 }
 
+void DrawCycle::displayTick() {
+  if (ended_) return;
+  // Busy means the whole draw, its flash and hold included.
+  if (!idle()) {
+    s_.IdleTicks = 0;
+  } else if (s_.IdleTicks > 2) {
+    StartDraw();
+    s_.IdleTicks = 0;
+  }
+  ++s_.IdleTicks;
+}
+
 void DrawCycle::becomeIdle() {
+  view_.holdEnded();
   phase_ = CyclePhase::Idle;
   s_.Spinning = 0;
   s_.StopRequested = 0;
@@ -250,9 +271,8 @@ void DrawCycle::CloseSound() {
 }
 
 void DrawCycle::abandon() {
-  for (CycleTimer timer : {CycleTimer::Spin, CycleTimer::Reach, CycleTimer::SpinFlash,
-                           CycleTimer::ReachFlash, CycleTimer::WinFlash, CycleTimer::Hold})
-    view_.setTimerRunning(timer, false);
+  for (int timer = 0; timer < kCycleTimerCount; ++timer)
+    view_.setTimerRunning(static_cast<CycleTimer>(timer), false);
   phase_ = CyclePhase::Idle;
   CloseSound();
 }

@@ -8,8 +8,10 @@
 
 // The timers a drawing screen runs for its cycle. Spin and Reach are
 // TMR_SLT1 and TMR_SLT2; the three flashes are TMR_BK1 to TMR_BK3; Hold ends
-// the pause after the result.
-enum class CycleTimer { Spin, Reach, SpinFlash, ReachFlash, WinFlash, Hold };
+// the pause after the result; Display is DispTM, the display-mode automatic
+// start.
+enum class CycleTimer { Spin, Reach, SpinFlash, ReachFlash, WinFlash, Hold, Display };
+inline constexpr int kCycleTimerCount = 7;
 
 enum class CursorLook { Go, Stop, Crosshair, NoDrop };
 
@@ -27,6 +29,34 @@ class DrawCycleView {
   virtual void setCursorLook(CursorLook look) = 0;
   // The screen is idle again.
   virtual void drawFinished() {}
+
+  // Steps where the screens differ; the defaults are screen 1's.
+  // Right after a start input was taken (Spinning is -1), before the draw.
+  virtual void drawStarting() {}
+  // The first phase ended on shownKind and a reach follows.
+  virtual void reachStarting(int shownKind) { showKind(shownKind); }
+  // The result is final: the first phase ended without a reach, or the reach
+  // ran out.
+  virtual void resultReached(int winKind, bool afterReach) {
+    (void)afterReach;
+    showKind(winKind);
+  }
+  // After the win flash (or at once without one) and before the hold pause;
+  // and when the hold pause is over, before the screen turns idle.
+  virtual void holdStarting() {}
+  virtual void holdEnded() {}
+};
+
+// How a screen runs the common cycle.
+struct CycleRules {
+  // Screen 1 flashes through the spin and the reach (TMR_BK1, TMR_BK2); the
+  // box screens flash only the result.
+  bool flashesWhileSpinning = true;
+  // Spinning stays -1 until FinishDraw ends instead of clearing when the reach
+  // runs out, so nothing counts the result's flash and hold as idle time.
+  bool spinningUntilFinished = false;
+  // Phase-counter steps per win-flash tick.
+  int winFlashSteps = 1;
 };
 
 // The state of one open drawing screen; flags are -1 for yes and 0 for no.
@@ -41,6 +71,7 @@ struct DrawScreenState {
   quint32 ReachStart = 0;
   quint32 WinFlashStart = 0;
   qint16 StopIconShown = 0;
+  qint32 IdleTicks = 0;  // display mode: DispTM ticks since the screen was last busy
 };
 
 // Where a draw is between its start and the idle screen.
@@ -60,7 +91,7 @@ struct FlashPalette {
 class DrawCycle {
  public:
   DrawCycle(ProgramContext& ctx, DrawCycleView& view, SoundPlayer* player,
-            std::function<bool()> draw, FlashPalette palette);
+            std::function<bool()> draw, FlashPalette palette, CycleRules rules = {});
 
   // Load: the first kind shown is random. False when no ticket is left; the
   // program has then been told to end.
@@ -78,6 +109,9 @@ class DrawCycle {
   // group 0, 1, 2: TMR_BK1, TMR_BK2, TMR_BK3.
   void flashTick(int group);
   void holdTick();
+  // Display mode, every second: a draw starts by itself once the screen has
+  // been idle for three ticks (on the fourth tick after loading).
+  void displayTick();
 
   void PlaySound(int n);
   void CloseSound();
@@ -111,6 +145,7 @@ class DrawCycle {
   SoundPlayer* player_;
   std::function<bool()> draw_;
   FlashPalette palette_;
+  CycleRules rules_;
   DrawScreenState s_;
   CyclePhase phase_ = CyclePhase::Idle;
   int flashCounter_ = 0;

@@ -4,10 +4,28 @@
 #include "screens/qt_sound_player.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPixmap>
 
 #include <algorithm>
+
+QColor StoredColour(qint32 value) {
+  const auto v = static_cast<quint32>(value);
+  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+void SetWindowColour(QWidget* widget, qint32 colour) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::Window, StoredColour(colour));
+  widget->setPalette(p);
+}
+
+void SetTextColour(QWidget* label, qint32 colour) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, StoredColour(colour));
+  label->setPalette(p);
+}
 
 DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -19,6 +37,7 @@ DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget
   setCursor(Qt::CrossCursor);
   for (QTimer* timer : {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3})
     timer->setTimerType(Qt::PreciseTimer);
+  DispTM.setInterval(1000);
   holdTimer_.setSingleShot(true);
   clipRetry_.setSingleShot(true);
   clipRetry_.setInterval(50);
@@ -29,6 +48,7 @@ DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget
   connect(&TMR_BK2, &QTimer::timeout, this, [this] { cycle_->flashTick(1); });
   connect(&TMR_BK3, &QTimer::timeout, this, [this] { cycle_->flashTick(2); });
   connect(&holdTimer_, &QTimer::timeout, this, [this] { cycle_->holdTick(); });
+  connect(&DispTM, &QTimer::timeout, this, [this] { cycle_->displayTick(); });
 }
 
 DrawScreen::~DrawScreen() { unload(); }
@@ -37,6 +57,13 @@ int DrawScreen::intervalMs(qint16 hundredths) {
   // An interval of 0 or less would either never tick (the screen would spin
   // forever) or tick without pause; 10 ms is the finest the settings offer.
   return std::max<int>(1, hundredths) * 10;
+}
+
+void DrawScreen::reportBadFont() {
+  ctx_.prompter.message(
+      QStringLiteral(
+          "画面の設定(フォント等の)が不正です。\n画面-設定を確認して再登録してください。"),
+      MessageIcon::Error);
 }
 
 bool DrawScreen::load() {
@@ -50,7 +77,7 @@ bool DrawScreen::load() {
   if (ctx_.env.SoundEnabled == -1 && !services_.sound)
     services_.sound = std::make_unique<QtSoundPlayer>();
   cycle_ = std::make_unique<DrawCycle>(ctx_, *this, services_.sound.get(), services_.draw,
-                                       flashPalette());
+                                       flashPalette(), cycleRules());
   if (!cycle_->prepare()) return false;
 
   const QSize screen(
@@ -66,7 +93,26 @@ bool DrawScreen::load() {
   goCursor_ = iconCursor(QStringLiteral("go.ico"));
   stopCursor_ = iconCursor(QStringLiteral("stop.ico"));
   if (ctx_.env.CursorVisible == -1 && ctx_.env.StartStopIcons == -1) setCursorLook(CursorLook::Go);
+
+  if (startsDrawsInDisplayMode() && inDisplayMode()) {
+    ctx_.prompter.message(QStringLiteral("ディスプレイモードで実行します！\n(自動実行)"),
+                          MessageIcon::Information);
+    setTimerRunning(CycleTimer::Display, true);
+  }
   return true;
+}
+
+void DrawScreen::execFullScreen() {
+  setWindowModality(Qt::ApplicationModal);
+  // Full screen rather than merely display-sized, so that a window manager's
+  // panels do not stay above it.
+  showFullScreen();
+  raise();
+  activateWindow();
+  // Closing the screen ends this loop; ending the program quits it as well.
+  QEventLoop loop;
+  connect(this, &DrawScreen::closed, &loop, &QEventLoop::quit);
+  if (isVisible()) loop.exec();
 }
 
 QCursor DrawScreen::iconCursor(const QString& fileName) const {
@@ -84,6 +130,7 @@ QTimer* DrawScreen::timerFor(CycleTimer timer) {
     case CycleTimer::ReachFlash: return &TMR_BK2;
     case CycleTimer::WinFlash: return &TMR_BK3;
     case CycleTimer::Hold: return &holdTimer_;
+    case CycleTimer::Display: return &DispTM;
   }
   return nullptr;
 }
@@ -176,6 +223,7 @@ void DrawScreen::closeEvent(QCloseEvent* event) {
   if (cycle_) cycle_->abandon();
   unload();
   QWidget::closeEvent(event);
+  emit closed();
 }
 
 void DrawScreen::unload() {

@@ -12,6 +12,12 @@
 #include <memory>
 #include <optional>
 
+// Colours are stored as 0x00BBGGRR.
+QColor StoredColour(qint32 value);
+// The background of a window or panel, and the colour of a label's text.
+void SetWindowColour(QWidget* widget, qint32 colour);
+void SetTextColour(QWidget* label, qint32 colour);
+
 // What a drawing screen is given: the draw to run (the real one unless a test
 // scripts the result; false when it was not saved), the sound player and the
 // pointer services. Empty members get the real ones.
@@ -39,6 +45,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // is left; the program has then been told to end.
   bool load();
 
+  // Shows the loaded screen over the whole display, modal, and returns when it
+  // has closed (screens 2 to 7).
+  void execFullScreen();
+
   // The winning-status table, shown modally by whoever sets it.
   void setStatusTableAction(std::function<void()> action) { statusTable_ = std::move(action); }
 
@@ -47,10 +57,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   QRect cursorBand() const { return cursorBand_; }
   CursorLook cursorLook() const { return cursorLook_; }
 
-  // Every timer of the cycle, the hold pause last: tests step them.
+  // Every timer of the cycle in CycleTimer order: tests step them.
   bool timerRunning(int index) const { return running_[static_cast<size_t>(index)]; }
-  std::array<QTimer*, 6> cycleTimers() {
-    return {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3, &holdTimer_};
+  std::array<QTimer*, kCycleTimerCount> cycleTimers() {
+    return {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3, &holdTimer_, &DispTM};
   }
 
   QTimer TMR_SLT1;
@@ -58,11 +68,19 @@ class DrawScreen : public QWidget, public DrawCycleView {
   QTimer TMR_BK1;
   QTimer TMR_BK2;
   QTimer TMR_BK3;
+  QTimer DispTM;
+
+ signals:
+  void closed();
 
  protected:
   // Screen-specific parts of load: intervals, captions, layout.
   virtual FlashPalette flashPalette() const = 0;
+  virtual CycleRules cycleRules() const { return {}; }
   virtual void layoutScreen() = 0;
+  // Screens 3 to 7 start draws by themselves in display mode.
+  virtual bool startsDrawsInDisplayMode() const { return false; }
+  bool inDisplayMode() const { return ctx_.env.DisplayMode == -1; }
 
   // Inputs for the screens.
   void startOrStop(bool testsStopByClick);
@@ -77,6 +95,8 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void setCursorLook(CursorLook look) override;
 
   static int intervalMs(qint16 hundredths);
+  // A font or size of the screen's settings could not be applied.
+  void reportBadFont();
 
   ProgramContext& ctx_;
   DrawScreenServices services_;
@@ -96,8 +116,19 @@ class DrawScreen : public QWidget, public DrawCycleView {
   bool cursorHidden_ = false;
   bool unloaded_ = false;
   int clipAttempts_ = 0;
-  std::array<bool, 6> running_{};
+  std::array<bool, kCycleTimerCount> running_{};
   CursorLook cursorLook_ = CursorLook::Crosshair;
   QCursor goCursor_;
   QCursor stopCursor_;
 };
+
+// Creates and loads a screen of screens 2 to 7 and shows it modally over the
+// whole display; returns when it has closed, or at once when no ticket is left.
+// statusTable opens the winning-status table over the screen it is given.
+template <class Screen>
+void OpenModalScreen(ProgramContext& ctx,
+                     const std::function<void(QWidget* fromScreen)>& statusTable = {}) {
+  Screen screen(ctx);
+  if (statusTable) screen.setStatusTableAction([statusTable, &screen] { statusTable(&screen); });
+  if (screen.load()) screen.execFullScreen();
+}

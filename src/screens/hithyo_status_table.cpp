@@ -24,12 +24,6 @@ QString CountsText(const QString& set, const QString& drawn, int width) {
          drawn.rightJustified(width, QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-void SetTextColour(QWidget* widget, qint32 colour) {
-  QPalette p = widget->palette();
-  p.setColor(QPalette::WindowText, StoredColour(colour));
-  widget->setPalette(p);
-}
-
 }  // namespace
 
 HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorControl> cursor,

@@ -1,15 +1,11 @@
 #include "screens/pomu_m1_text_reel.h"
 
 #include "screens/key_hint.h"
+#include "screens/name_fitting.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
-
-QColor StoredColour(qint32 value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
 
 POMU_M1::POMU_M1(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)
     : DrawScreen(ctx, std::move(services), parent) {
@@ -29,18 +25,6 @@ FlashPalette POMU_M1::flashPalette() const {
   return FlashPalette{ctx_.env.Screen1FlashBack, ctx_.env.Screen1FlashFore};
 }
 
-void POMU_M1::setBackground(qint32 colour) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, StoredColour(colour));
-  setPalette(p);
-}
-
-void POMU_M1::setLabelColour(QLabel* label, qint32 colour) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, StoredColour(colour));
-  label->setPalette(p);
-}
-
 void POMU_M1::layoutScreen() {
   const EnvironmentData& e = ctx_.env;
   TMR_SLT1.setInterval(intervalMs(e.Screen1SpinInterval));
@@ -49,20 +33,17 @@ void POMU_M1::layoutScreen() {
   TMR_BK2.setInterval(intervalMs(e.Screen1ReachFlashInterval));
   TMR_BK3.setInterval(intervalMs(e.Screen1WinFlashInterval));
 
-  setBackground(e.Screen1BackColor);
+  SetWindowColour(this, e.Screen1BackColor);
   for (int i = 0; i < 12; ++i) {
     LB[i]->hide();
     LB[i]->setText(e.KindName[i]);
-    setLabelColour(LB[i], e.Screen1ForeColor);
+    SetTextColour(LB[i], e.Screen1ForeColor);
   }
   const int w = width();
   const int h = height();
   for (int i = 0; i < 12; ++i) {
     if (!fitLabel(i, w, h)) {
-      ctx_.prompter.message(
-          QStringLiteral(
-              "画面の設定(フォント等の)が不正です。\n画面-設定を確認して再登録してください。"),
-          MessageIcon::Error);
+      reportBadFont();
       return;
     }
   }
@@ -77,31 +58,28 @@ void POMU_M1::layoutScreen() {
 
 bool POMU_M1::fitLabel(int i, int w, int h) {
   QLabel* label = LB[i];
-  const QString caption = label->text();
   QFont font(ctx_.env.Screen1FontName);
   font.setBold(ctx_.env.Screen1FontBold != 0);
   font.setItalic(ctx_.env.Screen1FontItalic != 0);
   fittedSizes_[i] = 0;
-  if (caption.isEmpty()) return true;
   // One character is sized by its height against the display's height,
-  // longer names by their width against its width.
-  const bool single = caption.size() == 1;
-  int fitted = 1000;
-  for (int size = 30; size <= 1000; size += 10) {
-    font.setPointSize(size);
-    const QFontMetrics metrics(font);
-    const QSize text = metrics.size(Qt::TextSingleLine, caption);
-    if (text.height() <= 0) return false;
-    if (single ? text.height() >= h : text.width() >= w) {
-      fitted = size - 10;
-      break;
-    }
-  }
-  font.setPointSize(fitted);
+  // longer names by their width against its width; an empty name stays
+  // unfitted and shows nothing.
+  NameFitRule rule;
+  rule.start = 30;
+  rule.step = 10;
+  rule.limit = QSize(w, h);
+  rule.measure = NameFitRule::Measure::HeightOfOneCharElseWidth;
+  rule.margin = rule.italicMargin = 10;
+  rule.emptyAsStar = false;
+  const std::optional<NameFit> fit = FitName(label->text(), font, rule);
+  if (!fit) return false;
+  if (fit->pointSize == 0) return true;
+  font.setPointSize(fit->pointSize);
   label->setFont(font);
   label->adjustSize();
   label->move(qRound((w - label->width()) / 2.0), qRound((h - label->height()) / 2.0));
-  fittedSizes_[i] = fitted;
+  fittedSizes_[i] = fit->pointSize;
   return true;
 }
 
@@ -120,15 +98,15 @@ void POMU_M1::hideKind(int kind) {
 }
 
 void POMU_M1::setFlashColours(qint32 back, qint32 fore) {
-  setBackground(back);
+  SetWindowColour(this, back);
   const int kind = cycle_->state().ShownKind;
-  if (kind >= 0 && kind < 12) setLabelColour(LB[kind], fore);
+  if (kind >= 0 && kind < 12) SetTextColour(LB[kind], fore);
 }
 
 void POMU_M1::restoreColours() {
-  setBackground(ctx_.env.Screen1BackColor);
+  SetWindowColour(this, ctx_.env.Screen1BackColor);
   const int kind = cycle_->state().ShownKind;
-  if (kind >= 0 && kind < 12) setLabelColour(LB[kind], ctx_.env.Screen1ForeColor);
+  if (kind >= 0 && kind < 12) SetTextColour(LB[kind], ctx_.env.Screen1ForeColor);
 }
 
 void POMU_M1::mousePressEvent(QMouseEvent* event) {

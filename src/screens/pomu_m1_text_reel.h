@@ -40,11 +40,6 @@ class POMU_M1 final : public DrawScreen {
 
  private:
   bool fitLabel(int i, int width, int height);
-  void setBackground(qint32 colour);
-  void setLabelColour(QLabel* label, qint32 colour);
 
   std::array<int, 12> fittedSizes_{};
 };
-
-// Colours are stored as 0x00BBGGRR.
-QColor StoredColour(qint32 value);

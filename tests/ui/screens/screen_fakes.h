@@ -93,7 +93,7 @@ class TimerDriver {
  private:
   void noticeStarts() {
     auto timers = screen_.cycleTimers();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kCycleTimerCount; ++i) {
       if (screen_.timerRunning(i) && !due_.count(i))
         due_[i] = clock_.millis + static_cast<quint32>(std::max(1, timers[i]->interval()));
       if (!screen_.timerRunning(i)) due_.erase(i);

@@ -1,0 +1,7 @@
+// The real draw lives in its own file so that tests, which script the draw,
+// link without it.
+#include "engine/draw.h"
+#include "screens/pomu_m2_box_grid.h"
+
+POMU_M2::POMU_M2(ProgramContext& ctx, QWidget* parent)
+    : POMU_M2(ctx, DrawScreenServices{[&ctx] { return Draw(ctx); }, nullptr, nullptr}, parent) {}
