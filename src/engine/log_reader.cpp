@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,55 @@ QByteArray Padded(QByteArrayView record) {
 }
 
 bool BreaksALine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// True when no byte of the 32 needs escaping.
+bool IsPlain(const char* bytes) {
+  unsigned special = 0;
+  for (int j = 0; j < kLogRecordSize; ++j) {
+    const unsigned char c = static_cast<unsigned char>(bytes[j]);
+    special |= static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\r') |
+               static_cast<unsigned>(c == '\n') | static_cast<unsigned>(c == 0);
+  }
+  return special == 0;
+}
+
+// The longest CSV line a record can give: every byte a doubled quote, five
+// pairs of quotes, four commas, CR LF.
+constexpr qsizetype kCsvLineMost = 2 * kLogRecordSize + 10 + 4 + 2;
+
+// Writes the CSV line of a record at out and returns where it ends. Bytes
+// beyond a short record are spaces.
+char* WriteCsvLine(char* out, QByteArrayView record) {
+  const qsizetype have = record.size();
+  const char* bytes = record.data();
+  if (have >= kLogRecordSize && IsPlain(bytes)) {
+    // The usual record holds nothing to escape: its fields go into the
+    // quotes and commas of a ready line.
+    static constexpr char kLine[] = "\"      \",\"  \",\"                    \",\"  \",\"  \"\r\n";
+    static_assert(sizeof kLine - 1 == kLogRecordSize + 16);
+    std::memcpy(out, kLine, kLogRecordSize + 16);
+    std::memcpy(out + 1, bytes, 6);
+    std::memcpy(out + 10, bytes + 6, 2);
+    std::memcpy(out + 15, bytes + 8, 20);
+    std::memcpy(out + 38, bytes + 28, 2);
+    std::memcpy(out + 43, bytes + 30, 2);
+    return out + kLogRecordSize + 16;
+  }
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    if (f > 0) *out++ = ',';
+    *out++ = '"';
+    const int end = kFields[f].offset + kFields[f].width;
+    for (int j = kFields[f].offset; j < end; ++j) {
+      const char c = j < have ? bytes[j] : ' ';
+      if (c == '"') *out++ = '"';
+      *out++ = BreaksALine(c) ? ' ' : c;
+    }
+    *out++ = '"';
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
 
 }  // namespace
 
@@ -82,30 +132,22 @@ QString LogListLine(QByteArrayView record) {
 }
 
 QByteArray LogCsvLine(QByteArrayView record) {
-  const QByteArray bytes = Padded(record);
-  QByteArray line;
-  line.reserve(kLogRecordSize + 16);
-  for (std::size_t f = 0; f < kFields.size(); ++f) {
-    if (f > 0) line += ',';
-    line += '"';
-    for (const char c : bytes.sliced(kFields[f].offset, kFields[f].width)) {
-      if (c == '"') line += '"';
-      line += BreaksALine(c) ? ' ' : c;
-    }
-    line += '"';
-  }
-  line += "\r\n";
+  QByteArray line(kCsvLineMost, Qt::Uninitialized);
+  line.truncate(WriteCsvLine(line.data(), record) - line.data());
   return line;
 }
 
 QByteArray LogCsv(QByteArrayView log) {
   const qint64 count = LogRecordCount(log.size());
-  QByteArray csv;
-  // A plain record gives 48 bytes; quotes inside only make it longer.
-  csv.reserve(count * 48);
+  // Written straight into one buffer: a million records take a moment, not
+  // a million small strings.
+  QByteArray csv(count * kCsvLineMost, Qt::Uninitialized);
+  char* out = csv.data();
   for (qint64 i = 0; i < count; ++i) {
     const qint64 offset = i * kLogRecordSize;
-    csv += LogCsvLine(log.sliced(offset, std::min<qint64>(kLogRecordSize, log.size() - offset)));
+    out = WriteCsvLine(out,
+                       log.sliced(offset, std::min<qint64>(kLogRecordSize, log.size() - offset)));
   }
+  csv.truncate(out - csv.data());
   return csv;
 }
