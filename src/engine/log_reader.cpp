@@ -1,7 +1,6 @@
 #include "engine/log_reader.h"
 
 #include "engine/drawing_log.h"
-#include "engine/record_file.h"
 
 #include <QFileInfo>
 
@@ -22,6 +21,27 @@ QByteArray Padded(QByteArrayView record) {
   QByteArray bytes = record.first(std::min<qsizetype>(record.size(), kLogRecordSize)).toByteArray();
   if (bytes.size() < kLogRecordSize) bytes.append(kLogRecordSize - bytes.size(), ' ');
   return bytes;
+}
+
+// The log holds single-byte text: ASCII and, as CP932 has them, the
+// half-width katakana. Any other byte shows as one replacement character, so
+// that a damaged record never shifts the columns after it; control bytes
+// show as spaces.
+QString SingleByteText(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20)
+      *out++ = u' ';
+    else if (b < 0x7F)
+      *out++ = QChar(b);
+    else if (b >= 0xA1 && b <= 0xDF)
+      *out++ = QChar(0xFF61 + (b - 0xA1));
+    else
+      *out++ = QChar(QChar::ReplacementCharacter);
+  }
+  return text;
 }
 
 bool BreaksALine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
@@ -115,17 +135,15 @@ QByteArray LogFileView::record(qint64 i) const {
 }
 
 QString LogListLine(QByteArrayView record) {
-  QByteArray bytes = Padded(record);
-  for (char& c : bytes)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  const QByteArray bytes = Padded(record);
   const auto field = [&](int f) {
-    return DecodeCp932(bytes.sliced(kFields[f].offset, kFields[f].width)).trimmed();
+    return SingleByteText(bytes.sliced(kFields[f].offset, kFields[f].width)).trimmed();
   };
   QString line;
   line.reserve(40);
   line += field(0).rightJustified(6);
   line += field(1).rightJustified(3);
-  line += QStringLiteral("  ") + DecodeCp932(bytes.sliced(kFields[2].offset, kFields[2].width));
+  line += QStringLiteral("  ") + SingleByteText(bytes.sliced(kFields[2].offset, kFields[2].width));
   line += field(3).rightJustified(3);
   line += field(4).rightJustified(3);
   return line;

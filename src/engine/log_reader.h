@@ -39,7 +39,8 @@ class LogFileView {
 
 // The list line of a record: draw number (6) and kind number (3) right-aligned,
 // two spaces and the 20-character date-time as stored, reach mark (3) and
-// reach state (3) right-aligned. Bytes that are no text show as spaces.
+// reach state (3) right-aligned. Control bytes show as spaces, bytes that are
+// no single-byte CP932 character as a replacement character.
 QString LogListLine(QByteArrayView record);
 // The CSV line of a record: its five fields, each with its padding, in double
 // quotes, separated by commas, ended by CR LF. A quote in a field is doubled;

@@ -33,6 +33,13 @@ TEST(LogReader, ListLinesAndCsvLinesKeepTheirColumns) {
       {QByteArray("1\"    2 2015/03\r01\n9:05:07\0 R 1 ", 32),
        QStringLiteral("    1\"") + "  2" + "  2015/03 01 9:05:07  " + "  R" + "  1",
        "\"1\"\"    \",\"2 \",\"2015/03 01 9:05:07  \",\"R \",\"1 \"\r\n"},
+      // Bytes beyond ASCII: a half-width katakana shows as itself, a byte of
+      // no single-byte character as one replacement character; the CSV keeps
+      // the bytes as stored (they are the system's code page).
+      {QByteArray("5     1 \xB1\x82") + QByteArray(22, ' '),
+       QStringLiteral("     5") + "  1" + "  " + QStringLiteral("\uFF71\uFFFD") +
+           QString(18, u' ') + "   " + "   ",
+       "\"5     \",\"1 \",\"\xB1\x82" + QByteArray(18, ' ') + "\",\"  \",\"  \"\r\n"},
       // The short last record of a torn log reads as padded with spaces.
       {QByteArray("9     1 2015"),
        QStringLiteral("     9") + "  1" + "  " + QString("2015").leftJustified(20) + "   " + "   ",
