@@ -6,6 +6,8 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/tools/pmchk01_simulation.h"
+#include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
@@ -30,6 +32,8 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   menu.setEntryAction(QStringLiteral("F07"), [&ctx] { ShowStatusTable(ctx, nullptr); });
   // Every drawing screen shows the same table over itself on Space or a right click.
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
+  menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] { PMCHK01(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });

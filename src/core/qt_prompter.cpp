@@ -59,9 +59,10 @@ std::optional<QString> QtPrompter::chooseOpenFile(const QString& title, const QS
   return file;
 }
 
-std::optional<QString> QtPrompter::chooseSaveFile(const QString& title, const QString& filter) {
+std::optional<QString> QtPrompter::chooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& startName) {
   const QString current = QDir::currentPath();
-  const QString file = QFileDialog::getSaveFileName(Owner(), title, QString(), filter);
+  const QString file = QFileDialog::getSaveFileName(Owner(), title, startName, filter);
   QDir::setCurrent(current);
   if (file.isEmpty()) return std::nullopt;
   return file;

@@ -1,7 +1,7 @@
 #include "engine/draw.h"
 
 #include "engine/data_files.h"
-#include "engine/draw_picks.h"
+#include "engine/draw_in_memory.h"
 #include "engine/drawing_log.h"
 #include "engine/durable_file.h"
 #include "engine/record_file.h"
@@ -37,13 +37,9 @@ bool Draw(ProgramContext& ctx) {
   // it in the log. Settling touches the log only, never the stock.
   if (!demonstration && !ReplayPendingDraw(ctx)) return false;
 
-  CheckLastKindExhausted(p, env.KindCount, run.LastKindExhausted);
-  PickKind(ctx);
-  run.DrawFlash = 0;
-  RecomputeProbabilities(p, env.KindCount, run.LastKindExhausted);
-  DecideReach(ctx);
-  PickDecoys(ctx);
-  if (env.KindFlash[run.WinKind] == 1) run.DrawFlash = -1;
+  // The same steps the simulation runs on its records in memory.
+  DecideTicket(ctx);
+  DecideShow(ctx);
 
   PendingDraw pending;
   pending.drawNo = p.TotalCount - p.RemainingCount;

@@ -22,7 +22,9 @@ class HeadlessPrompter final : public Prompter {
     return std::nullopt;
   }
   std::optional<QString> chooseOpenFile(const QString&, const QString&) override { return {}; }
-  std::optional<QString> chooseSaveFile(const QString&, const QString&) override { return {}; }
+  std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override {
+    return {};
+  }
   std::optional<quint32> chooseColour(quint32) override { return {}; }
   std::optional<FontChoice> chooseFont(const FontChoice&) override { return {}; }
   void endProgram() override {}

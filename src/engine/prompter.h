@@ -30,7 +30,9 @@ class Prompter {
                                          const QString& defaultAnswer) = 0;
   // File dialogs; nullopt when cancelled. filter uses Qt's "Text (*.txt)" form.
   virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) = 0;
-  virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& filter) = 0;
+  // startName: the folder or file the save dialog starts at; empty for the default.
+  virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                                const QString& startName = {}) = 0;
   // Colours are 0x00BBGGRR, red in the low byte, as the settings store them.
   virtual std::optional<quint32> chooseColour(quint32 initial) = 0;
   virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;

@@ -32,8 +32,9 @@ std::optional<QString> ScriptedPrompter::chooseOpenFile(const QString& title, co
   return TakeOr(fileAnswers, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompter::chooseSaveFile(const QString& title, const QString&) {
-  calls.append({Kind::SaveFile, QString(), MessageIcon::None, title});
+std::optional<QString> ScriptedPrompter::chooseSaveFile(const QString& title, const QString&,
+                                                        const QString& startName) {
+  calls.append({Kind::SaveFile, startName, MessageIcon::None, title});
   return TakeOr(fileAnswers, std::optional<QString>());
 }
 

@@ -26,7 +26,9 @@ class ScriptedPrompter final : public Prompter {
   std::optional<QString> askText(const QString& prompt, const QString& title,
                                  const QString& defaultAnswer) override;
   std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override;
-  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter) override;
+  // Records the start name as the call's text.
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& startName) override;
   std::optional<quint32> chooseColour(quint32 initial) override;
   std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
   void endProgram() override;

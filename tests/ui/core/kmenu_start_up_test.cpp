@@ -74,8 +74,9 @@ class ActivatingPrompter final : public Prompter {
   std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override {
     return inner_.chooseOpenFile(title, filter);
   }
-  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter) override {
-    return inner_.chooseSaveFile(title, filter);
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& startName) override {
+    return inner_.chooseSaveFile(title, filter, startName);
   }
   std::optional<quint32> chooseColour(quint32 initial) override {
     return inner_.chooseColour(initial);

@@ -1,0 +1,126 @@
+#include "dialogs/tools/pmchk02_drawing_log.h"
+
+#include "dialogs/common/dialog_style.h"
+#include "dialogs/tools/tool_list.h"
+#include "engine/data_files.h"
+#include "engine/drawing_log.h"
+#include "engine/export_file.h"
+#include "engine/program_context.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QRadioButton>
+
+#include <algorithm>
+
+PMCHK02::PMCHK02(ProgramContext& ctx, QWidget* parent)
+    : SettingsDialog(QStringLiteral("抽選ログ"), QSize(646, 534), parent),
+      session_(ctx),
+      ctx_(session_.ctx()) {
+  buildControls();
+  load();
+}
+
+void PMCHK02::buildControls() {
+  model_ = new LazyTextListModel(this);
+  List1 = MakeToolList(model_, this);
+  Place(List1, 16, 16, 617, 394);
+
+  Label3 = new QLabel(QStringLiteral("ログの設定"), this);
+  Place(Label3, 16, 424, 113, 20);
+  FRM1 = new QGroupBox(this);
+  Place(FRM1, 16, 446, 201, 41);
+  OP1 = new QRadioButton(QStringLiteral("とらない"), FRM1);
+  Place(OP1, 12, 10, 89, 22);
+  OP2 = new QRadioButton(QStringLiteral("とる"), FRM1);
+  Place(OP2, 112, 10, 81, 22);
+
+  Label1 = new QLabel(QStringLiteral("ログをとる当たり№"), this);
+  Place(Label1, 240, 424, 145, 20);
+  CB1 = new QComboBox(this);
+  CB1->addItem(QStringLiteral("すべて"));
+  for (int n = 1; n <= 12; ++n) CB1->addItem(QStringLiteral("%1以上").arg(n));
+  Place(CB1, 240, 454, 121, 26);
+
+  CmdC = MakeButton(QStringLiteral("クリア(&C)"), this);
+  Place(CmdC, 400, 488, 73, 33);
+  CmdTXT = MakeButton(QStringLiteral("ＣＳＶ(&O)"), this);
+  CmdTXT->setToolTip(QStringLiteral("作成したデータをＣＳＶファイルに保存します。"));
+  Place(CmdTXT, 480, 488, 73, 33);
+  CmdUpd = MakeButton(QStringLiteral("登録(&U)"), this);
+  CmdUpd->setToolTip(QStringLiteral("設定を登録します。"));
+  Place(CmdUpd, 560, 488, 73, 33);
+
+  onClick(CmdC, [this] { clearLog(); });
+  onClick(CmdTXT, [this] { exportCsv(); });
+  onClick(CmdUpd, [this] { registerSettings(); });
+}
+
+void PMCHK02::load() {
+  LoadEnvironment(ctx_);
+  const bool logging = ctx_.env.LogOn == -1;
+  (logging ? OP2 : OP1)->setChecked(true);
+  // With logging off the list stays empty, whatever the file holds.
+  if (logging) fillList();
+  CB1->setCurrentIndex(std::clamp<int>(ctx_.env.LogKindFilter, 0, 12));
+}
+
+void PMCHK02::fillList() {
+  // A log that cannot be read lists nothing, without a word.
+  log_.open(LogFilePath(ctx_));
+  model_->reset(log_.recordCount(), [this](qint64 row) { return LogListLine(log_.record(row)); });
+}
+
+int PMCHK02::rowCount() const { return model_->rowCount(); }
+
+QString PMCHK02::line(int row) const {
+  return model_->data(model_->index(row), Qt::DisplayRole).toString();
+}
+
+void PMCHK02::registerSettings() {
+  if (!ctx_.prompter.askYesNo(QStringLiteral("設定を登録しますか？"), MessageIcon::Information,
+                              QStringLiteral("確認")))
+    return;
+  ctx_.env.LogOn = OP1->isChecked() ? 0 : -1;
+  // The item's place is its number: "すべて" 0, "12以上" 12.
+  ctx_.env.LogKindFilter = static_cast<qint16>(std::max(0, CB1->currentIndex()));
+  if (session_.commitEnvironment())
+    ctx_.prompter.message(QStringLiteral("登録しました。"), MessageIcon::Information);
+  else
+    ctx_.prompter.message(QStringLiteral("データが不正です。"), MessageIcon::Warning);
+  accept();
+}
+
+void PMCHK02::clearLog() {
+  if (!ctx_.prompter.askYesNo(QStringLiteral("データをクリアします。よろしいですか？"),
+                              MessageIcon::Information))
+    return;
+  // The file is let go before it is deleted; a log that stays keeps its list.
+  const qint64 rows = model_->rowCount();
+  log_.close();
+  if (!DeleteLog(ctx_)) {
+    if (rows > 0) fillList();
+    return;
+  }
+  model_->reset(0, {});
+  ctx_.prompter.message(QStringLiteral("クリアしました！"), MessageIcon::Information);
+}
+
+void PMCHK02::exportCsv() {
+  ExportRequest request;
+  request.question = QStringLiteral("ＣＳＶファイルに保存しますか？");
+  request.title = QStringLiteral("ＣＳＶファイルの保存");
+  request.filter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(CSV) (*.CSV)");
+  request.extension = QStringLiteral(".CSV");
+  request.startName = ctx_.programFolder;
+  request.refuseNameless = true;
+  // Written from the file itself, not from the list.
+  ExportToFile(ctx_, request, model_->rowCount() > 0, [this]() -> std::optional<QByteArray> {
+    LogFileView log;
+    if (!log.open(LogFilePath(ctx_))) return std::nullopt;
+    return LogCsv(log.bytes());
+  });
+}

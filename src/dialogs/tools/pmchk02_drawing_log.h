@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dialogs/common/edit_session.h"
+#include "dialogs/common/settings_dialog.h"
+#include "engine/log_reader.h"
+
+struct ProgramContext;
+class LazyTextListModel;
+class QAbstractButton;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QRadioButton;
+
+// "抽選ログ": lists the drawing log, exports it as CSV, empties it, and
+// edits whether draws are logged. The list reads the log file mapped and
+// makes a line only when it is shown, so a log of a million draws opens at
+// once. The settings are an edit session: only "登録(&U)" stores them.
+class PMCHK02 : public SettingsDialog {
+  Q_OBJECT
+
+ public:
+  explicit PMCHK02(ProgramContext& ctx, QWidget* parent = nullptr);
+
+  QListView* List1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QGroupBox* FRM1 = nullptr;
+  QRadioButton* OP1 = nullptr;
+  QRadioButton* OP2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* CB1 = nullptr;
+  QAbstractButton* CmdC = nullptr;
+  QAbstractButton* CmdTXT = nullptr;
+  QAbstractButton* CmdUpd = nullptr;
+
+  int rowCount() const;
+  QString line(int row) const;
+
+ private:
+  void buildControls();
+  void load();
+  void fillList();
+  void registerSettings();
+  void clearLog();
+  void exportCsv();
+
+  EditSession session_;  // the settings this dialog edits until 登録
+  ProgramContext& ctx_;  // session_.ctx()
+  LogFileView log_;
+  LazyTextListModel* model_ = nullptr;
+};

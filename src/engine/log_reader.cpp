@@ -1,0 +1,171 @@
+#include "engine/log_reader.h"
+
+#include "engine/drawing_log.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct LogField {
+  int offset;
+  int width;
+};
+constexpr std::array<LogField, 5> kFields{{{0, 6}, {6, 2}, {8, 20}, {28, 2}, {30, 2}}};
+
+// The record padded to 32 bytes with spaces when the log ends inside it.
+QByteArray Padded(QByteArrayView record) {
+  QByteArray bytes = record.first(std::min<qsizetype>(record.size(), kLogRecordSize)).toByteArray();
+  if (bytes.size() < kLogRecordSize) bytes.append(kLogRecordSize - bytes.size(), ' ');
+  return bytes;
+}
+
+// The log holds single-byte text: ASCII and, as CP932 has them, the
+// half-width katakana. Any other byte shows as one replacement character, so
+// that a damaged record never shifts the columns after it; control bytes
+// show as spaces.
+QString SingleByteText(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20)
+      *out++ = u' ';
+    else if (b < 0x7F)
+      *out++ = QChar(b);
+    else if (b >= 0xA1 && b <= 0xDF)
+      *out++ = QChar(0xFF61 + (b - 0xA1));
+    else
+      *out++ = QChar(QChar::ReplacementCharacter);
+  }
+  return text;
+}
+
+bool BreaksALine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// True when no byte of the 32 needs escaping.
+bool IsPlain(const char* bytes) {
+  unsigned special = 0;
+  for (int j = 0; j < kLogRecordSize; ++j) {
+    const unsigned char c = static_cast<unsigned char>(bytes[j]);
+    special |= static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\r') |
+               static_cast<unsigned>(c == '\n') | static_cast<unsigned>(c == 0);
+  }
+  return special == 0;
+}
+
+// The longest CSV line a record can give: every byte a doubled quote, five
+// pairs of quotes, four commas, CR LF.
+constexpr qsizetype kCsvLineMost = 2 * kLogRecordSize + 10 + 4 + 2;
+
+// Writes the CSV line of a record at out and returns where it ends. Bytes
+// beyond a short record are spaces.
+char* WriteCsvLine(char* out, QByteArrayView record) {
+  const qsizetype have = record.size();
+  const char* bytes = record.data();
+  if (have >= kLogRecordSize && IsPlain(bytes)) {
+    // The usual record holds nothing to escape: its fields go into the
+    // quotes and commas of a ready line.
+    static constexpr char kLine[] = "\"      \",\"  \",\"                    \",\"  \",\"  \"\r\n";
+    static_assert(sizeof kLine - 1 == kLogRecordSize + 16);
+    std::memcpy(out, kLine, kLogRecordSize + 16);
+    std::memcpy(out + 1, bytes, 6);
+    std::memcpy(out + 10, bytes + 6, 2);
+    std::memcpy(out + 15, bytes + 8, 20);
+    std::memcpy(out + 38, bytes + 28, 2);
+    std::memcpy(out + 43, bytes + 30, 2);
+    return out + kLogRecordSize + 16;
+  }
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    if (f > 0) *out++ = ',';
+    *out++ = '"';
+    const int end = kFields[f].offset + kFields[f].width;
+    for (int j = kFields[f].offset; j < end; ++j) {
+      const char c = j < have ? bytes[j] : ' ';
+      if (c == '"') *out++ = '"';
+      *out++ = BreaksALine(c) ? ' ' : c;
+    }
+    *out++ = '"';
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
+bool LogFileView::open(const QString& path) {
+  close();
+  file_.setFileName(path);
+  if (!QFileInfo::exists(path)) return true;
+  if (!file_.open(QIODevice::ReadOnly)) return false;
+  size_ = file_.size();
+  if (size_ > 0) {
+    map_ = file_.map(0, size_);
+    if (!map_) {
+      copy_ = file_.readAll();
+      size_ = copy_.size();
+    }
+  }
+  count_ = LogRecordCount(size_);
+  return true;
+}
+
+void LogFileView::close() {
+  if (map_) file_.unmap(const_cast<uchar*>(map_));
+  map_ = nullptr;
+  file_.close();
+  copy_.clear();
+  size_ = 0;
+  count_ = 0;
+}
+
+QByteArrayView LogFileView::bytes() const {
+  if (map_) return QByteArrayView(reinterpret_cast<const char*>(map_), size_);
+  return QByteArrayView(copy_);
+}
+
+QByteArray LogFileView::record(qint64 i) const {
+  if (i < 0 || i >= count_) return QByteArray(kLogRecordSize, ' ');
+  const qint64 offset = i * kLogRecordSize;
+  return Padded(bytes().sliced(offset, std::min<qint64>(kLogRecordSize, size_ - offset)));
+}
+
+QString LogListLine(QByteArrayView record) {
+  const QByteArray bytes = Padded(record);
+  const auto field = [&](int f) {
+    return SingleByteText(bytes.sliced(kFields[f].offset, kFields[f].width)).trimmed();
+  };
+  QString line;
+  line.reserve(40);
+  line += field(0).rightJustified(6);
+  line += field(1).rightJustified(3);
+  line += QStringLiteral("  ") + SingleByteText(bytes.sliced(kFields[2].offset, kFields[2].width));
+  line += field(3).rightJustified(3);
+  line += field(4).rightJustified(3);
+  return line;
+}
+
+QByteArray LogCsvLine(QByteArrayView record) {
+  QByteArray line(kCsvLineMost, Qt::Uninitialized);
+  line.truncate(WriteCsvLine(line.data(), record) - line.data());
+  return line;
+}
+
+QByteArray LogCsv(QByteArrayView log) {
+  const qint64 count = LogRecordCount(log.size());
+  // Written straight into one buffer: a million records take a moment, not
+  // a million small strings.
+  QByteArray csv(count * kCsvLineMost, Qt::Uninitialized);
+  char* out = csv.data();
+  for (qint64 i = 0; i < count; ++i) {
+    const qint64 offset = i * kLogRecordSize;
+    out = WriteCsvLine(out,
+                       log.sliced(offset, std::min<qint64>(kLogRecordSize, log.size() - offset)));
+  }
+  csv.truncate(out - csv.data());
+  return csv;
+}

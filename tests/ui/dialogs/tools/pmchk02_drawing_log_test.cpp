@@ -1,0 +1,186 @@
+#include "dialogs/tools/pmchk02_drawing_log.h"
+#include "../dialog_driver.h"
+#include "engine/data_files.h"
+#include "engine/drawing_log.h"
+#include "support/test_program.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace dialog_driver;
+
+namespace {
+
+const QByteArray kFirst("1     6 2015/03/01 9:05:07      ");
+const QByteArray kSecond("2     1 2015/03/01 9:06:10  R 2 ");
+const QString kAskCsv = QStringLiteral("ＣＳＶファイルに保存しますか？");
+
+std::unique_ptr<TestProgram> Program(qint16 logOn, const QByteArray& log) {
+  auto program = std::make_unique<TestProgram>();
+  ApplyEnvironmentFactoryValues(program->ctx.env, program->ctx.programFolder);
+  ApplyEnvironmentFactoryTail(program->ctx.env);
+  program->ctx.env.LogOn = logOn;
+  SaveEnvironment(program->ctx);
+  if (!log.isNull()) program->writeFile(kLogFileName, log);
+  program->prompter.clear();
+  return program;
+}
+
+EnvironmentData Saved(const TestProgram& program) {
+  EnvironmentData saved;
+  ReadEnvironmentFile(program.path(kEnvironmentFileName), saved);
+  return saved;
+}
+
+void ExportTo(PMCHK02& dialog, TestProgram& program, const QString& name) {
+  program.prompter.clear();
+  program.prompter.yesNoAnswers = {true};
+  program.prompter.fileAnswers = {program.path(name)};
+  QTest::mouseClick(dialog.CmdTXT, Qt::LeftButton);
+}
+
+}  // namespace
+
+class DrawingLogDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void listShowsTheRecordsOnlyWhenLogging_data();
+  void listShowsTheRecordsOnlyWhenLogging();
+  void csvIsWrittenFromTheLogFile();
+  void settingsAreStoredOnlyByRegistering_data();
+  void settingsAreStoredOnlyByRegistering();
+  void clearSaysClearedOnlyWhenTheLogIsGone();
+};
+
+void DrawingLogDialogTest::listShowsTheRecordsOnlyWhenLogging_data() {
+  QTest::addColumn<int>("logOn");
+  QTest::addColumn<QByteArray>("log");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("logging off") << 0 << kFirst + kSecond << 0;
+  QTest::newRow("no log") << -1 << QByteArray() << 0;
+  QTest::newRow("two records") << -1 << kFirst + kSecond << 2;
+  // Only whole records are listed: a torn tail is overwritten by the next draw.
+  QTest::newRow("two and a half") << -1 << kFirst + kSecond + kFirst.left(16) << 2;
+  QTest::newRow("two and most of a third") << -1 << kFirst + kSecond + kFirst.left(20) << 2;
+}
+
+void DrawingLogDialogTest::listShowsTheRecordsOnlyWhenLogging() {
+  QFETCH(int, logOn);
+  QFETCH(QByteArray, log);
+  QFETCH(int, rows);
+  auto program = Program(static_cast<qint16>(logOn), log);
+  PMCHK02 dialog(program->ctx);
+  QCOMPARE(dialog.OP2->isChecked(), logOn == -1);
+  QCOMPARE(dialog.OP1->isChecked(), logOn == 0);
+  QCOMPARE(dialog.CB1->count(), 13);
+  QCOMPARE(dialog.CB1->itemText(0), QStringLiteral("すべて"));
+  QCOMPARE(dialog.CB1->itemText(12), QStringLiteral("12以上"));
+  QCOMPARE(dialog.rowCount(), rows);
+  if (rows >= 2) {
+    // Draw number 6, kind 3, two spaces and the date-time as stored (20), reach 3 and 3.
+    QCOMPARE(dialog.line(0), QStringLiteral("     1  6  2015/03/01 9:05:07  ") + "   " + "   ");
+    QCOMPARE(dialog.line(1), QStringLiteral("     2  1  2015/03/01 9:06:10  ") + "  R" + "  2");
+  }
+  if (rows == 0) {
+    // Nothing listed, nothing to export, whatever the file holds.
+    ExportTo(dialog, *program, QStringLiteral("out"));
+    QCOMPARE(program->prompter.texts(),
+             QStringList({kAskCsv, QStringLiteral("データがありません！")}));
+    QVERIFY(!QFile::exists(program->path(QStringLiteral("out.CSV"))));
+  }
+}
+
+void DrawingLogDialogTest::csvIsWrittenFromTheLogFile() {
+  const QByteArray odd("3\"    2 2015/03/01\r9:07:00\n     ");
+  auto program = Program(-1, kFirst + kSecond + odd);
+  PMCHK02 dialog(program->ctx);
+  QCOMPARE(dialog.rowCount(), 3);
+
+  ExportTo(dialog, *program, QStringLiteral("log"));
+  QCOMPARE(program->prompter.texts(), QStringList({kAskCsv, QStringLiteral("作成しました!")}));
+  QCOMPARE(program->prompter.calls[1].title, QStringLiteral("ＣＳＶファイルの保存"));
+  QCOMPARE(program->readFile(QStringLiteral("log.CSV")),
+           QByteArray("\"1     \",\"6 \",\"2015/03/01 9:05:07  \",\"  \",\"  \"\r\n"
+                      "\"2     \",\"1 \",\"2015/03/01 9:06:10  \",\"R \",\"2 \"\r\n"
+                      "\"3\"\"    \",\"2 \",\"2015/03/01 9:07:00  \",\"  \",\"  \"\r\n"));
+  QCOMPARE(QDir::currentPath(), QDir(program->ctx.programFolder).canonicalPath());
+
+  // A name that already ends in the extension, in any case, stays as it is.
+  ExportTo(dialog, *program, QStringLiteral("again.csv"));
+  QVERIFY(QFile::exists(program->path(QStringLiteral("again.csv"))));
+  ExportTo(dialog, *program, QStringLiteral(".csv"));
+  QCOMPARE(program->prompter.texts().last(), QStringLiteral("ﾌｧｨﾙ名がありません！"));
+  ExportTo(dialog, *program, QStringLiteral("missing/log"));
+  QVERIFY(program->prompter.texts().last().startsWith(
+      QStringLiteral("ファイルを保存できませんでした！")));
+}
+
+void DrawingLogDialogTest::settingsAreStoredOnlyByRegistering_data() {
+  QTest::addColumn<bool>("logging");
+  QTest::addColumn<int>("item");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("logging, 12 and up") << true << 12 << true;
+  QTest::newRow("not logging, all") << false << 0 << true;
+  QTest::newRow("declined") << true << 5 << false;
+}
+
+void DrawingLogDialogTest::settingsAreStoredOnlyByRegistering() {
+  QFETCH(bool, logging);
+  QFETCH(int, item);
+  QFETCH(bool, yes);
+  auto program = Program(0, {});
+  program->ctx.env.LogKindFilter = 3;
+  SaveEnvironment(program->ctx);
+  program->prompter.clear();
+  {
+    PMCHK02 dialog(program->ctx);
+    QCOMPARE(dialog.CB1->currentIndex(), 3);
+    (logging ? dialog.OP2 : dialog.OP1)->setChecked(true);
+    dialog.CB1->setCurrentIndex(item);
+    program->prompter.yesNoAnswers = {yes};
+    QTest::mouseClick(dialog.CmdUpd, Qt::LeftButton);
+    QCOMPARE(program->prompter.calls[0].title, QStringLiteral("確認"));
+    if (yes) QCOMPARE(program->prompter.texts().last(), QStringLiteral("登録しました。"));
+  }
+  const qint16 logOn = yes ? (logging ? -1 : 0) : 0;
+  const qint16 filter = static_cast<qint16>(yes ? item : 3);
+  QCOMPARE(Saved(*program).LogOn, logOn);
+  QCOMPARE(Saved(*program).LogKindFilter, filter);
+  QCOMPARE(program->ctx.env.LogOn, logOn);
+  QCOMPARE(program->ctx.env.LogKindFilter, filter);
+
+  PMCHK02 again(program->ctx);
+  QCOMPARE(again.CB1->currentIndex(), static_cast<int>(filter));
+  QCOMPARE(again.OP2->isChecked(), logOn == -1);
+}
+
+void DrawingLogDialogTest::clearSaysClearedOnlyWhenTheLogIsGone() {
+  auto program = Program(-1, kFirst + kSecond);
+  PMCHK02 dialog(program->ctx);
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdC, Qt::LeftButton);
+  QCOMPARE(program->prompter.texts(),
+           QStringList({QStringLiteral("データをクリアします。よろしいですか？"),
+                        QStringLiteral("クリアしました！")}));
+  QCOMPARE(dialog.rowCount(), 0);
+  QVERIFY(!QFile::exists(program->path(kLogFileName)));
+
+  // A log that cannot be deleted (here a folder in its place) keeps its list
+  // and is never called cleared.
+  auto stuck = Program(-1, {});
+  QVERIFY(QDir(stuck->ctx.programFolder).mkpath(kLogFileName + QStringLiteral("/inside")));
+  PMCHK02 stuckDialog(stuck->ctx);
+  stuck->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(stuckDialog.CmdC, Qt::LeftButton);
+  QCOMPARE(stuck->prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
+  QVERIFY(!stuck->prompter.texts().contains(QStringLiteral("クリアしました！")));
+}
+
+QTEST_MAIN(DrawingLogDialogTest)
+#include "pmchk02_drawing_log_test.moc"
