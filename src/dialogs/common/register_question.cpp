@@ -2,8 +2,9 @@
 
 #include "engine/prompter.h"
 
-bool RegisterSettings(Prompter& prompter, const std::function<bool()>& store, const QString& done) {
-  if (!prompter.askYesNo(QStringLiteral("設定を登録しますか？"), MessageIcon::Information))
+bool RegisterSettings(Prompter& prompter, const std::function<bool()>& store, const QString& done,
+                      const QString& title) {
+  if (!prompter.askYesNo(QStringLiteral("設定を登録しますか？"), MessageIcon::Information, title))
     return false;
   if (!store()) return false;
   prompter.message(done, MessageIcon::Information);
