@@ -4,11 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-QColor StoredColour(qint32 value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 POMU_M1::POMU_M1(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)
     : DrawScreen(ctx, std::move(services), parent) {
   setWindowTitle(QStringLiteral("抽選１"));

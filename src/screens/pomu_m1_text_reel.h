@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/stored_colour.h"
 #include "screens/draw_screen.h"
 
 #include <array>
@@ -44,6 +45,3 @@ class POMU_M1 final : public DrawScreen {
 
   std::array<int, 12> fittedSizes_{};
 };
-
-// Colours are stored as 0x00BBGGRR.
-QColor StoredColour(qint32 value);

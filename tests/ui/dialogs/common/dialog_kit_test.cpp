@@ -1,3 +1,5 @@
+#include "core/stored_colour.h"
+#include "dialogs/common/colour_swatch.h"
 #include "dialogs/common/option_pair.h"
 #include "dialogs/common/scroll_value.h"
 #include "dialogs/common/sound_chooser.h"
@@ -26,6 +28,9 @@ class DialogKitTest : public QObject {
   void testPlayClosesOpensAndPlays();
   void chooseSoundFile_data();
   void chooseSoundFile();
+  void storedColours_data();
+  void storedColours();
+  void swatchTakesTheChosenColour();
 };
 
 void DialogKitTest::scrollValueShowsStoredValues_data() {
@@ -149,6 +154,35 @@ void DialogKitTest::chooseSoundFile() {
   QCOMPARE(QDir::current().canonicalPath(), QDir(program.ctx.programFolder).canonicalPath());
   QCOMPARE(program.prompter.calls.first().title, QStringLiteral("サウンドファイルの指定"));
   QCOMPARE(program.prompter.calls.size(), refused ? 2 : 1);
+}
+
+void DialogKitTest::storedColours_data() {
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<QColor>("colour");
+  QTest::newRow("red is the low byte") << 0x0000FF << QColor(255, 0, 0);
+  QTest::newRow("blue is the high byte") << 0xFF0000 << QColor(0, 0, 255);
+  QTest::newRow("navy 8388608") << 8388608 << QColor(0, 0, 128);
+  QTest::newRow("light yellow 8454143") << 8454143 << QColor(255, 255, 128);
+  QTest::newRow("white") << 16777215 << QColor(255, 255, 255);
+}
+
+void DialogKitTest::storedColours() {
+  QFETCH(int, stored);
+  QFETCH(QColor, colour);
+  QCOMPARE(StoredColour(stored), colour);
+  QCOMPARE(StoredColourValue(colour), stored);
+}
+
+void DialogKitTest::swatchTakesTheChosenColour() {
+  TestProgram program;
+  ColourSwatch swatch;
+  swatch.setValue(0x0000FF);
+  program.prompter.colourAnswers = {std::nullopt, 0x00C0FFC0u};
+  QVERIFY(!ChooseSwatchColour(program.prompter, &swatch));  // cancelled
+  QCOMPARE(swatch.value(), 0x0000FF);
+  QVERIFY(ChooseSwatchColour(program.prompter, &swatch));
+  QCOMPARE(swatch.value(), 0x00C0FFC0);
+  QCOMPARE(swatch.palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
 }
 
 QTEST_MAIN(DialogKitTest)
