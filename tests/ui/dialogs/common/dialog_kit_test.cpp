@@ -1,5 +1,6 @@
 #include "core/stored_colour.h"
 #include "dialogs/common/colour_swatch.h"
+#include "dialogs/common/font_picker.h"
 #include "dialogs/common/option_pair.h"
 #include "dialogs/common/scroll_value.h"
 #include "dialogs/common/sound_chooser.h"
@@ -31,6 +32,8 @@ class DialogKitTest : public QObject {
   void storedColours_data();
   void storedColours();
   void swatchTakesTheChosenColour();
+  void fontChoiceGoesIntoTheFields();
+  void previewFontFillsAnEmptyFace();
 };
 
 void DialogKitTest::scrollValueShowsStoredValues_data() {
@@ -183,6 +186,38 @@ void DialogKitTest::swatchTakesTheChosenColour() {
   QVERIFY(ChooseSwatchColour(program.prompter, &swatch));
   QCOMPARE(swatch.value(), 0x00C0FFC0);
   QCOMPARE(swatch.palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
+}
+
+void DialogKitTest::fontChoiceGoesIntoTheFields() {
+  TestProgram program;
+  QString name = QStringLiteral("ＭＳ ゴシック");
+  qint16 bold = -1;
+  qint16 italic = 0;
+  const StoredFontFields fields{name, bold, italic};
+  program.prompter.fontAnswers = {std::nullopt,
+                                  FontChoice{QStringLiteral("\U0001F600体"), 9.0, false, true},
+                                  FontChoice{QStringLiteral("ＭＳ 明朝"), 9.0, false, true}};
+  QVERIFY(!ChooseStoredFont(program.prompter, fields));  // cancelled
+  QVERIFY(!ChooseStoredFont(program.prompter, fields));  // a face the file cannot hold
+  QCOMPARE(name, QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(bold, -1);
+  QVERIFY(ChooseStoredFont(program.prompter, fields));
+  QCOMPARE(name, QStringLiteral("ＭＳ 明朝"));
+  QCOMPARE(bold, 0);
+  QCOMPARE(italic, -1);
+  QCOMPARE(program.prompter.calls.size(), 4);  // three dialogs and the refusal
+}
+
+void DialogKitTest::previewFontFillsAnEmptyFace() {
+  QString name;
+  qint16 bold = -1;
+  qint16 italic = -1;
+  QLabel preview;
+  ApplyPreviewFont(&preview, {name, bold, italic}, 36);
+  QCOMPARE(name, QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(preview.font().family(), name);
+  QVERIFY(preview.font().bold() && preview.font().italic());
+  QCOMPARE(preview.font().pointSizeF(), 36.0);
 }
 
 QTEST_MAIN(DialogKitTest)
