@@ -5,6 +5,7 @@
 #include "ui/dialogs/dialog_driver.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -37,6 +38,7 @@ class BehaviourSettingsTest : public QObject {
 
  private slots:
   void loadShowsTheStoredSettings();
+  void iconsAreFoundWhateverTheirCase();
   void twoChoiceBarSetsTheThreeChoiceShare();
   void valueOutsideTheBarIsKept();
   void registerStoresEveryControl();
@@ -63,6 +65,14 @@ void BehaviourSettingsTest::loadShowsTheStoredSettings() {
   QCOMPARE(dialog.VS1[3]->bar->pageStep(), 20);
   // The icons the program folder holds are shown; this folder has none.
   QVERIFY(dialog.Picture1->pixmap().isNull());
+}
+
+void BehaviourSettingsTest::iconsAreFoundWhateverTheirCase() {
+  auto program = FactorySettingsProgram();
+  QVERIFY(QFile::copy(QStringLiteral(POMU_PROGRAM_DIR "/go.ico"), program->path("GO.ICO")));
+  KSET04 dialog(program->ctx);
+  QVERIFY(!dialog.Picture1->pixmap().isNull());
+  QVERIFY(dialog.Picture2->pixmap().isNull());  // no stop icon in this folder
 }
 
 void BehaviourSettingsTest::twoChoiceBarSetsTheThreeChoiceShare() {
