@@ -14,13 +14,7 @@ ScrollValue::ScrollValue(QWidget* parent, int minimum, int maximum, int largeSte
   bar->setPageStep(largeStep);
   // Where the bar stands until a value in its range is shown.
   bar->setValue(std::clamp(1, minimum, maximum));
-  label = new QLabel(parent);
-  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setAlignment(Qt::AlignCenter);
-  QFont font(QStringLiteral("ＭＳ ゴシック"));
-  font.setPointSizeF(11.25);
-  label->setFont(font);
-  PaintBox(label, Qt::white);
+  label = MakeValueLabel(parent);
   showValue(bar->value());
   connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
     showValue(value);
@@ -38,6 +32,17 @@ void ScrollValue::show(int stored) {
 void ScrollValue::showValue(int value) {
   shown_ = value;
   label->setText(text_(value));
+}
+
+QLabel* MakeValueLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  QFont font(QStringLiteral("ＭＳ ゴシック"));
+  font.setPointSizeF(11.25);
+  label->setFont(font);
+  PaintBox(label, Qt::white);
+  return label;
 }
 
 ScrollValue::TextOf MaskedText(QStringView mask, int width) {

@@ -41,6 +41,10 @@ class ScrollValue : public QObject {
   std::function<void(int)> moved_;
 };
 
+// The bordered, centred value label beside a scroll bar, for values a dialog
+// shows the same way without a bar of their own.
+QLabel* MakeValueLabel(QWidget* parent);
+
 // The value through a number mask, right-aligned in width characters:
 // MaskedText("##0", 3) shows 5 as "  5".
 ScrollValue::TextOf MaskedText(QStringView mask, int width);

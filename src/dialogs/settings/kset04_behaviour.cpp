@@ -89,11 +89,7 @@ void KSET04::buildScrollBars() {
   Place(twoChoice, 112, twoChoiceY, 36, 24);
   auto* threeChoice = new QLabel(QStringLiteral("3択"), this);
   Place(threeChoice, 268, twoChoiceY + 32, 36, 24);
-  LBX[6] = new QLabel(this);
-  LBX[6]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  LBX[6]->setAlignment(Qt::AlignCenter);
-  LBX[6]->setFont(LBX[5]->font());
-  PaintBox(LBX[6], Qt::white);
+  LBX[6] = MakeValueLabel(this);
   LBX[6]->setToolTip(QStringLiteral("リーチのとき３択になる確率です。"));
   Place(LBX[6], 308, twoChoiceY + 32, 48, 24);
   VS1[5]->onMoved([this](int value) { showThreeChoiceShare(value); });
