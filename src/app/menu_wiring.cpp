@@ -2,10 +2,13 @@
 
 #include "core/help/program_help.h"
 #include "core/kmenu_main_window.h"
+#include "core/platform/program_starter.h"
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/settings/kset03_sounds.h"
+#include "dialogs/settings/kset04_behaviour.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -13,6 +16,7 @@
 #include "screens/pomu_m1_text_reel.h"
 #include "screens/pomu_m2_box_grid.h"
 #include "screens/pomu_m3_picture_boxes.h"
+#include "screens/qt_sound_player.h"
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
@@ -34,6 +38,11 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
   menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] { PMCHK01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("S30"), [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("S35"), [&ctx, &menu] {
+    DetachedProgramStarter starter;
+    KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
+  });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });

@@ -10,11 +10,6 @@
 
 #include <algorithm>
 
-QColor StoredColour(qint32 value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 void SetWindowColour(QWidget* widget, qint32 colour) {
   QPalette p = widget->palette();
   p.setColor(QPalette::Window, StoredColour(colour));

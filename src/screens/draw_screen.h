@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/cursor_control.h"
+#include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
 
 #include <QCursor>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <optional>
 
-// Colours are stored as 0x00BBGGRR.
-QColor StoredColour(qint32 value);
 // The background of a window or panel, and the colour of a label's text.
 void SetWindowColour(QWidget* widget, qint32 colour);
 void SetTextColour(QWidget* label, qint32 colour);

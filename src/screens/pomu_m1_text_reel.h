@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/stored_colour.h"
 #include "screens/draw_screen.h"
 #include "screens/hithyo_status_table.h"
 
