@@ -2,6 +2,7 @@
 #include "dialog_driver.h"
 #include "dialogs/common/number_box.h"
 #include "engine/data_files.h"
+#include "support/factory_program.h"
 #include "support/test_program.h"
 
 #include <QAbstractButton>
@@ -20,21 +21,6 @@ namespace {
 const QString kNoKind = QString();
 const QStringList kClasses{QStringLiteral("大当"), QStringLiteral("小当"),
                            QStringLiteral("ハズレ")};
-
-// Factory settings (six kinds) in memory and in "KANKYOU.REC".
-std::unique_ptr<TestProgram> FactoryProgram() {
-  auto program = std::make_unique<TestProgram>();
-  ApplyEnvironmentFactoryValues(program->ctx.env, program->ctx.programFolder);
-  SaveEnvironment(program->ctx);
-  program->prompter.clear();
-  return program;
-}
-
-EnvironmentData SavedSettings(const TestProgram& program) {
-  EnvironmentData saved;
-  ReadEnvironmentFile(program.path(kEnvironmentFileName), saved);
-  return saved;
-}
 
 void SetKindCount(KSET01& dialog, const QString& typed) {
   TypeInto(dialog.TX1, typed);
@@ -69,7 +55,7 @@ class PrizeKindsTest : public QObject {
 };
 
 void PrizeKindsTest::loadShowsTheKindsInUse() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   program->ctx.env.KindName[6] = QStringLiteral("残り");  // beyond the kinds in use
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
@@ -98,7 +84,7 @@ void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve_data() {
 void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve() {
   QFETCH(QString, typed);
   QFETCH(int, kinds);
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   const QByteArray before = program->readFile(kEnvironmentFileName);
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
@@ -123,21 +109,21 @@ void PrizeKindsTest::boxCountFollowsTheKindCount_data() {
 
 void PrizeKindsTest::boxCountFollowsTheKindCount() {
   QFETCH(QString, kinds);
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   SetKindCount(dialog, kinds);
   Register(dialog, *program);
   QCOMPARE(program->prompter.texts(),
            QStringList({QStringLiteral("設定を登録しますか？"), QStringLiteral("登録しました！")}));
-  const EnvironmentData saved = SavedSettings(*program);
+  const EnvironmentData saved = SavedEnvironment(*program);
   QCOMPARE(saved.KindCount, kinds.toInt());
   QTEST(int(saved.BoxCount), "boxes");
   QVERIFY(!dialog.isVisible());
 }
 
 void PrizeKindsTest::registerStoresClassesFlagsAndNames() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   SetKindCount(dialog, QStringLiteral("8"));
@@ -149,7 +135,7 @@ void PrizeKindsTest::registerStoresClassesFlagsAndNames() {
   const bool reachBefore = program->ctx.env.KindReach[1] != 0;
   Register(dialog, *program);
 
-  const EnvironmentData saved = SavedSettings(*program);
+  const EnvironmentData saved = SavedEnvironment(*program);
   QCOMPARE(saved.KindName[6], QStringLiteral("７等"));
   QCOMPARE(saved.KindClass[6], 2);
   QCOMPARE(saved.KindFlash[6], 1);
@@ -162,7 +148,7 @@ void PrizeKindsTest::registerStoresClassesFlagsAndNames() {
 }
 
 void PrizeKindsTest::classNotInTheListIsRefused() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   const QString before = dialog.CB1[1]->currentText();
@@ -190,7 +176,7 @@ void PrizeKindsTest::classNotInTheListIsRefused() {
   MoveTo(dialog.TONM[2]);
   QVERIFY(program->prompter.calls.isEmpty());
   Register(dialog, *program);
-  QCOMPARE(SavedSettings(*program).KindClass[1], 1);
+  QCOMPARE(SavedEnvironment(*program).KindClass[1], 1);
 }
 
 void PrizeKindsTest::nameTheFileCannotHoldIsRefused_data() {
@@ -204,7 +190,7 @@ void PrizeKindsTest::nameTheFileCannotHoldIsRefused_data() {
 void PrizeKindsTest::nameTheFileCannotHoldIsRefused() {
   QFETCH(QString, typed);
   QFETCH(QString, shown);
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   const QString before = dialog.TONM[2]->text();
@@ -220,11 +206,11 @@ void PrizeKindsTest::nameTheFileCannotHoldIsRefused() {
   QCOMPARE(dialog.TONM[2]->text(), before);
 
   Register(dialog, *program);
-  QCOMPARE(SavedSettings(*program).KindName[2], before);
+  QCOMPARE(SavedEnvironment(*program).KindName[2], before);
 }
 
 void PrizeKindsTest::lookAlikesAreStoredAsWindowsCharacters() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   dialog.TONM[1]->setFocus(Qt::TabFocusReason);
@@ -236,12 +222,12 @@ void PrizeKindsTest::lookAlikesAreStoredAsWindowsCharacters() {
   QCOMPARE(dialog.TONM[1]->text(), QStringLiteral("10時\uFF5E11時"));
 
   Register(dialog, *program);
-  QCOMPARE(SavedSettings(*program).KindName[1], QStringLiteral("10時\uFF5E11時"));
+  QCOMPARE(SavedEnvironment(*program).KindName[1], QStringLiteral("10時\uFF5E11時"));
   QVERIFY(program->readFile(kEnvironmentFileName).contains(QByteArray::fromHex("8e9e8160")));
 }
 
 void PrizeKindsTest::defaultNames() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   for (QString& name : program->ctx.env.KindName) name = QStringLiteral("旧");
   const QByteArray before = program->readFile(kEnvironmentFileName);
   KSET01 dialog(program->ctx);
@@ -269,7 +255,7 @@ void PrizeKindsTest::defaultNames() {
 }
 
 void PrizeKindsTest::keysMoveThroughTheRows() {
-  auto program = FactoryProgram();
+  auto program = FactorySettingsProgram();
   KSET01 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
   const auto press = [](Qt::Key key) { QTest::keyClick(Focused(), key); };
