@@ -19,9 +19,10 @@ inline const QString kPendingDrawFileName = QStringLiteral(".pomudraw.pending");
 // to disk before returning. On failure says "ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！"
 // with the folder and the cause.
 bool WriteLogRecord(ProgramContext& ctx, qint32 drawNo, qint16 kindNo, qint16 reachState);
-// The same for a record already built: it goes after the last whole record,
-// over any torn bytes a killed write left behind. Only a regular file is
-// written, never the target of a symlink.
+// The same for records already built (one, or a simulation run's many in one
+// write): they go after the last whole record, over any torn bytes a killed
+// write left behind; a failed write leaves none of them. Only a regular file
+// is written, never the target of a symlink.
 bool AppendLogRecord(ProgramContext& ctx, const QByteArray& record);
 // Deletes the drawing log. Refuses, saying "ﾛｸﾞのｸﾘｱができません！", a log it
 // may not write: a symlink, something other than a file, a read-only file or folder.

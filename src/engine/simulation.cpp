@@ -4,11 +4,6 @@
 #include "engine/draw_in_memory.h"
 #include "engine/draw_picks.h"
 #include "engine/drawing_log.h"
-#include "engine/durable_file.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +212,7 @@ bool Simulation::finishRun() {
   const EnvironmentData& env = ctx_.env;
   bool ok = true;
   if (!(env.DisplayMode == -1 && env.DisplayDemoOnly == -1)) ok = SaveProbabilityData(ctx_);
-  if (!pendingLog_.isEmpty()) ok = AppendLogRecords(ctx_, pendingLog_) && ok;
+  if (!pendingLog_.isEmpty()) ok = AppendLogRecord(ctx_, pendingLog_) && ok;
   pendingLog_.clear();
   return ok;
 }
@@ -246,25 +241,4 @@ bool Simulation::putBack() {
   p.CurrentDrawNo = p.TotalCount - p.RemainingCount + 1;
   counter_ = 0;
   return SaveProbabilityData(ctx_);
-}
-
-bool AppendLogRecords(ProgramContext& ctx, const QByteArray& records) {
-  QFile file(LogFilePath(ctx));
-  const auto fail = [&](const QString& why) {
-    qWarning().noquote() << "drawing log" << file.fileName() << "not written:" << why;
-    file.close();
-    ctx.prompter.message(kLogWriteError, MessageIcon::Error);
-    return false;
-  };
-  if (QFileInfo(file.fileName()).isSymLink())
-    return fail(QStringLiteral("the log is a symbolic link"));
-  if (!file.open(QIODevice::ReadWrite)) return fail(file.errorString());
-  const qint64 length = file.size();
-  // After the last whole record, as a single draw appends.
-  if (!file.seek(LogRecordCount(length) * kLogRecordSize)) return fail(file.errorString());
-  if (file.write(records) != records.size() || !file.flush()) return fail(file.errorString());
-  if (!SyncFile(file)) return fail(QStringLiteral("flush to disk failed"));
-  file.close();
-  if (length == 0) SyncFolder(QFileInfo(file.fileName()).absolutePath());
-  return true;
 }

@@ -103,7 +103,3 @@ class Simulation {
   bool running_ = false;
   QByteArray pendingLog_;  // this run's log records, appended when it ends
 };
-
-// Appends whole 32-byte records to the drawing log after its last record
-// and flushes them to disk. On failure says "ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！".
-bool AppendLogRecords(ProgramContext& ctx, const QByteArray& records);
