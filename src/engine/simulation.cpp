@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
-
 // One band of the run: where it starts and ends in the run, the band number
 // the draw then uses and the two band lines.
 struct RunBand {
