@@ -164,6 +164,43 @@ bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& 
   return false;
 }
 
+// What a load does with a data file it could not read. Logs why, then says
+// so to the operator and answers whether the factory values may be written
+// over it: never over a link, a folder or a file that cannot be opened, nor
+// over a damaged file that could not be kept first, nor where a rebuild has
+// failed before. When the answer is no, the caller uses defaults in memory.
+// firstLine is the message's own first line; dataName names the data in the
+// message about a file that cannot be used.
+bool MayRebuildAfterFailedRead(ProgramContext& ctx, const QString& path, const ReadResult& result,
+                               const char* logName, QString firstLine, const QString& dataName) {
+  qWarning().noquote() << logName << path << "not read:" << result.failure.systemText << "value"
+                       << result.error.valueNumber << result.error.problem;
+  // Nothing can be rebuilt in a folder that cannot be written, nor on a disk
+  // that just refused the rebuild; the operator has been told.
+  if (RebuildFailedBefore(ctx)) return false;
+  switch (result.outcome) {
+    case ReadOutcome::NotRegular:
+    case ReadOutcome::Unopenable:
+      ctx.prompter.message(UnusableFileText(dataName, path, result), MessageIcon::Warning);
+      return false;
+    case ReadOutcome::Damaged: {
+      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
+      if (copy.isEmpty()) {
+        ctx.prompter.message(firstLine + QStringLiteral("\n壊れたファイルを残せないため、"
+                                                        "上書きしません。今回は初期値を使います。"),
+                             MessageIcon::Warning);
+        return false;
+      }
+      firstLine += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
+      break;
+    }
+    case ReadOutcome::Missing:
+    case ReadOutcome::Read: break;
+  }
+  ctx.prompter.message(firstLine, MessageIcon::Warning);
+  return true;
+}
+
 }  // namespace
 
 bool ReadEnvironmentFile(const QString& path, EnvironmentData& e, RecordReadError* error) {
@@ -186,39 +223,11 @@ bool LoadEnvironment(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
   const ReadResult result = ReadRecordAt(path, ctx.env, Calls(ctx), &ReadEnvironmentRecord);
   if (result.outcome == ReadOutcome::Read) return true;
-  qWarning().noquote() << "settings file" << path << "not read:" << result.failure.systemText
-                       << "value" << result.error.valueNumber << result.error.problem;
-  // Nothing can be rebuilt in a folder that cannot be written, nor on a disk
-  // that just refused the rebuild; the operator has been told.
-  if (RebuildFailedBefore(ctx)) {
+  if (MayRebuildAfterFailedRead(ctx, path, result, "settings file",
+                                QStringLiteral("環境データの再作成"), QStringLiteral("環境データ")))
+    BuildDefaultEnvironment(ctx);
+  else
     ApplyEnvironmentDefaultsInMemory(ctx);
-    return false;
-  }
-  QString text = QStringLiteral("環境データの再作成");
-  switch (result.outcome) {
-    case ReadOutcome::NotRegular:
-    case ReadOutcome::Unopenable:
-      ctx.prompter.message(UnusableFileText(QStringLiteral("環境データ"), path, result),
-                           MessageIcon::Warning);
-      ApplyEnvironmentDefaultsInMemory(ctx);
-      return false;
-    case ReadOutcome::Damaged: {
-      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
-      if (copy.isEmpty()) {
-        ctx.prompter.message(text + QStringLiteral("\n壊れたファイルを残せないため、"
-                                                   "上書きしません。今回は初期値を使います。"),
-                             MessageIcon::Warning);
-        ApplyEnvironmentDefaultsInMemory(ctx);
-        return false;
-      }
-      text += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
-      break;
-    }
-    case ReadOutcome::Missing:
-    case ReadOutcome::Read: break;
-  }
-  ctx.prompter.message(text, MessageIcon::Warning);
-  BuildDefaultEnvironment(ctx);
   return false;
 }
 
@@ -280,38 +289,12 @@ bool LoadProbabilityData(ProgramContext& ctx) {
     result.outcome = ReadOutcome::Damaged;
     result.error = {0, broken};
   }
-  qWarning().noquote() << "drawing data file" << path << "not read:" << result.failure.systemText
-                       << "value" << result.error.valueNumber << result.error.problem;
-  const auto useDefaultsInMemory = [&ctx] { ctx.prob = FactoryProbabilityData(); };
-  if (RebuildFailedBefore(ctx)) {
-    useDefaultsInMemory();
-    return false;
-  }
-  QString text = QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)");
-  switch (result.outcome) {
-    case ReadOutcome::NotRegular:
-    case ReadOutcome::Unopenable:
-      ctx.prompter.message(UnusableFileText(QStringLiteral("抽選データ"), path, result),
-                           MessageIcon::Warning);
-      useDefaultsInMemory();
-      return false;
-    case ReadOutcome::Damaged: {
-      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
-      if (copy.isEmpty()) {
-        ctx.prompter.message(text + QStringLiteral("\n壊れたファイルを残せないため、"
-                                                   "上書きしません。今回は初期値を使います。"),
-                             MessageIcon::Warning);
-        useDefaultsInMemory();
-        return false;
-      }
-      text += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
-      break;
-    }
-    case ReadOutcome::Missing:
-    case ReadOutcome::Read: break;
-  }
-  ctx.prompter.message(text, MessageIcon::Warning);
-  BuildDefaultProbabilityData(ctx);
+  if (MayRebuildAfterFailedRead(ctx, path, result, "drawing data file",
+                                QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)"),
+                                QStringLiteral("抽選データ")))
+    BuildDefaultProbabilityData(ctx);
+  else
+    ctx.prob = FactoryProbabilityData();
   return false;
 }
 
