@@ -34,7 +34,9 @@ class YesPrompter final : public Prompter {
   std::optional<QString> askText(const QString&, const QString&, const QString&) override {
     return std::nullopt;
   }
-  std::optional<QString> chooseOpenFile(const QString&, const QString&) override { return {}; }
+  std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override {
+    return {};
+  }
   std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override {
     return saveName;
   }

@@ -50,10 +50,11 @@ std::optional<QString> QtPrompter::askText(const QString& prompt, const QString&
   return answer;
 }
 
-std::optional<QString> QtPrompter::chooseOpenFile(const QString& title, const QString& filter) {
+std::optional<QString> QtPrompter::chooseOpenFile(const QString& title, const QString& filter,
+                                                  const QString& startName) {
   // File dialogs must not move the working folder: the program folder stays current.
   const QString current = QDir::currentPath();
-  const QString file = QFileDialog::getOpenFileName(Owner(), title, QString(), filter);
+  const QString file = QFileDialog::getOpenFileName(Owner(), title, startName, filter);
   QDir::setCurrent(current);
   if (file.isEmpty()) return std::nullopt;
   return file;

@@ -13,7 +13,8 @@ class QtPrompter final : public Prompter {
   bool askYesNo(const QString& text, MessageIcon icon, const QString& title = {}) override;
   std::optional<QString> askText(const QString& prompt, const QString& title,
                                  const QString& defaultAnswer) override;
-  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
+                                        const QString& startName) override;
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                         const QString& startName) override;
   std::optional<quint32> chooseColour(quint32 initial) override;

@@ -21,7 +21,9 @@ class HeadlessPrompter final : public Prompter {
     tell(prompt);
     return std::nullopt;
   }
-  std::optional<QString> chooseOpenFile(const QString&, const QString&) override { return {}; }
+  std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override {
+    return {};
+  }
   std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override {
     return {};
   }

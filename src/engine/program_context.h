@@ -47,7 +47,8 @@ struct ProgramHooks {
   // Primary screen size in pixels. Empty: 1024 x 768.
   std::function<QSize()> screenSize;
   // Opens the drum picture dialog modally so that it rebuilds the drum strips.
-  std::function<void()> rebuildDrumPictures;
+  // True when both strips were built and saved.
+  std::function<bool()> rebuildDrumPictures;
   // Runs the drum speed measurement of screen 5 or 6, which saves by itself.
   std::function<void(int screenNo)> measureDrumSpeed;
 };

@@ -28,9 +28,11 @@ class Prompter {
   // An input box; nullopt when cancelled.
   virtual std::optional<QString> askText(const QString& prompt, const QString& title,
                                          const QString& defaultAnswer) = 0;
-  // File dialogs; nullopt when cancelled. filter uses Qt's "Text (*.txt)" form.
-  virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) = 0;
-  // startName: the folder or file the save dialog starts at; empty for the default.
+  // File dialogs; nullopt when cancelled. filter uses Qt's "Text (*.txt)" form
+  // (QtFileFilter in engine/file_filter.h converts the stored "a|*.x|b|*.y" form).
+  // startName: the folder or file the dialog starts at; empty for the default.
+  virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
+                                                const QString& startName = {}) = 0;
   virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                                 const QString& startName = {}) = 0;
   // Colours are 0x00BBGGRR, red in the low byte, as the settings store them.

@@ -107,7 +107,10 @@ TEST_P(DamagedEnvironmentFile, IsRebuiltAfterTheMessage) {
   program.prompter.clear();
   int pictureRebuilds = 0;
   QList<int> measured;
-  program.ctx.hooks.rebuildDrumPictures = [&] { ++pictureRebuilds; };
+  program.ctx.hooks.rebuildDrumPictures = [&] {
+    ++pictureRebuilds;
+    return true;
+  };
   program.ctx.hooks.measureDrumSpeed = [&](int screen) { measured << screen; };
   EXPECT_FALSE(LoadEnvironment(program.ctx));
 
@@ -155,6 +158,7 @@ TEST(EnvironmentFile, RebuildOrderSavesBeforeTheSpeedMeasurements) {
   QStringList events;
   program.ctx.hooks.rebuildDrumPictures = [&] {
     events << QStringLiteral("pictures rebuild=%1").arg(program.ctx.env.PictureRebuild);
+    return true;
   };
   program.ctx.hooks.measureDrumSpeed = [&](int screen) {
     events << QStringLiteral("measure %1 saved=%2")

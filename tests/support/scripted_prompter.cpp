@@ -13,43 +13,44 @@ T TakeOr(std::deque<T>& queue, T fallback) {
 }  // namespace
 
 void ScriptedPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
-  calls.append({Kind::Message, text, icon, title});
+  calls.append({Kind::Message, text, icon, title, QString()});
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text, MessageIcon icon, const QString& title) {
-  calls.append({Kind::YesNo, text, icon, title});
+  calls.append({Kind::YesNo, text, icon, title, QString()});
   return TakeOr(yesNoAnswers, false);
 }
 
 std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QString& title,
                                                  const QString&) {
-  calls.append({Kind::Text, prompt, MessageIcon::None, title});
+  calls.append({Kind::Text, prompt, MessageIcon::None, title, QString()});
   return TakeOr(textAnswers, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompter::chooseOpenFile(const QString& title, const QString&) {
-  calls.append({Kind::OpenFile, QString(), MessageIcon::None, title});
+std::optional<QString> ScriptedPrompter::chooseOpenFile(const QString& title, const QString& filter,
+                                                        const QString& startName) {
+  calls.append({Kind::OpenFile, startName, MessageIcon::None, title, filter});
   return TakeOr(fileAnswers, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompter::chooseSaveFile(const QString& title, const QString&,
+std::optional<QString> ScriptedPrompter::chooseSaveFile(const QString& title, const QString& filter,
                                                         const QString& startName) {
-  calls.append({Kind::SaveFile, startName, MessageIcon::None, title});
+  calls.append({Kind::SaveFile, startName, MessageIcon::None, title, filter});
   return TakeOr(fileAnswers, std::optional<QString>());
 }
 
 std::optional<quint32> ScriptedPrompter::chooseColour(quint32) {
-  calls.append({Kind::Colour, QString(), MessageIcon::None, QString()});
+  calls.append({Kind::Colour, QString(), MessageIcon::None, QString(), QString()});
   return TakeOr(colourAnswers, std::optional<quint32>());
 }
 
 std::optional<FontChoice> ScriptedPrompter::chooseFont(const FontChoice&) {
-  calls.append({Kind::Font, QString(), MessageIcon::None, QString()});
+  calls.append({Kind::Font, QString(), MessageIcon::None, QString(), QString()});
   return TakeOr(fontAnswers, std::optional<FontChoice>());
 }
 
 void ScriptedPrompter::endProgram() {
-  calls.append({Kind::End, QString(), MessageIcon::None, QString()});
+  calls.append({Kind::End, QString(), MessageIcon::None, QString(), QString()});
   endRequested = true;
 }
 

@@ -19,14 +19,16 @@ class ScriptedPrompter final : public Prompter {
     QString text;
     MessageIcon icon = MessageIcon::None;
     QString title;
+    QString filter;  // file choosers only
   };
 
   void message(const QString& text, MessageIcon icon, const QString& title = {}) override;
   bool askYesNo(const QString& text, MessageIcon icon, const QString& title = {}) override;
   std::optional<QString> askText(const QString& prompt, const QString& title,
                                  const QString& defaultAnswer) override;
-  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override;
-  // Records the start name as the call's text.
+  // File choosers record the start name as the call's text and the filter.
+  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
+                                        const QString& startName) override;
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                         const QString& startName) override;
   std::optional<quint32> chooseColour(quint32 initial) override;

@@ -26,7 +26,8 @@ SoundFileRow MakeSoundFileRow(const QString& caption, QWidget* parent) {
 bool ChooseSoundFile(ProgramContext& ctx, QLineEdit* path) {
   const std::optional<QString> chosen = ctx.prompter.chooseOpenFile(
       QStringLiteral("サウンドファイルの指定"),
-      QStringLiteral("ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV *.wav);;MIDIﾌｧｲﾙ (*.MID *.mid);;すべてのファイル (*)"));
+      QStringLiteral("ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV *.wav);;MIDIﾌｧｲﾙ (*.MID *.mid);;すべてのファイル (*)"),
+      path->text());
   // Relative paths elsewhere in the program are taken from the program folder.
   QDir::setCurrent(ctx.programFolder);
   if (!chosen || chosen->isEmpty()) return false;

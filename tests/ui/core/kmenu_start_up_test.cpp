@@ -29,7 +29,10 @@ struct StartUp {
   int drumRebuilds = 0;
 
   StartUp() {
-    ctx.hooks.rebuildDrumPictures = [this] { ++drumRebuilds; };
+    ctx.hooks.rebuildDrumPictures = [this] {
+      ++drumRebuilds;
+      return true;
+    };
     BuildDefaultEnvironment(ctx);
     BuildDefaultProbabilityData(ctx);
     drumRebuilds = 0;
@@ -71,8 +74,9 @@ class ActivatingPrompter final : public Prompter {
                                  const QString& answer) override {
     return inner_.askText(prompt, title, answer);
   }
-  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter) override {
-    return inner_.chooseOpenFile(title, filter);
+  std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
+                                        const QString& startName) override {
+    return inner_.chooseOpenFile(title, filter, startName);
   }
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                         const QString& startName) override {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+struct ProgramContext;
+
+enum class StripDirection { Vertical, Horizontal };
+
+// A drum strip, read a cell at a time. Cell i (0 .. kinds + 1) is the W x H
+// block of the strip that starts at row i x H (vertical strip) or column i x W
+// (horizontal strip), its separator line included; cells `kinds` and
+// `kinds + 1` repeat kinds 0 and 1 so a drum passing from the last kind to the
+// first shows no seam. Screens never hold the whole strip: they ask for the
+// one or two cells in view. Asking again for a cell just shown is cheap (the
+// store keeps the few cells last read); the returned image is shared, not copied.
+class DrumCells {
+ public:
+  virtual ~DrumCells() = default;
+  virtual StripDirection direction() const = 0;
+  virtual int cellCount() const = 0;   // kinds + 2
+  virtual QSize cellSize() const = 0;  // W x H
+  // A null image when the cell cannot be read.
+  virtual QImage cell(int index) const = 0;
+};
+
+// Cells held in memory: small strips and tests.
+class MemoryDrumCells final : public DrumCells {
+ public:
+  MemoryDrumCells(StripDirection direction, QList<QImage> cells)
+      : direction_(direction), cells_(std::move(cells)) {}
+  StripDirection direction() const override { return direction_; }
+  int cellCount() const override { return static_cast<int>(cells_.size()); }
+  QSize cellSize() const override { return cells_.isEmpty() ? QSize() : cells_.front().size(); }
+  QImage cell(int index) const override {
+    return index >= 0 && index < cells_.size() ? cells_[index] : QImage();
+  }
+
+ private:
+  StripDirection direction_;
+  QList<QImage> cells_;
+};
+
+// Opens "drmwork.bmp" (vertical) or "drmworkh.bmp" (horizontal) in the program
+// folder. Null, with the reason in *problem, when the file is missing, cannot
+// be read, or does not match the screen size and `KindCount` (the caller then
+// asks for a rebuild through ctx.hooks.rebuildDrumPictures and opens again).
+std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirection direction,
+                                         QString* problem);
