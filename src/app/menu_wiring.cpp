@@ -9,6 +9,8 @@
 #include "dialogs/configuration/rndfrmb_count_bands.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
+#include "dialogs/settings/kset05_screen1_flash.h"
+#include "dialogs/settings/kset33_screen23_flash.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -43,6 +45,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     DetachedProgramStarter starter;
     KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
   });
+  menu.setEntryAction(QStringLiteral("SS13"), [&ctx, &menu] { KSET05(ctx, &menu).exec(); });
+  // Screens 2 and 3 flash alike: one dialog serves both menus.
+  menu.setEntryAction(QStringLiteral("SS23"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS33"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
