@@ -14,6 +14,8 @@
 #include "dialogs/settings/pms55_vertical_drum.h"
 #include "dialogs/settings/pms65_horizontal_drum.h"
 #include "dialogs/settings/pms75_drum_choice.h"
+#include "dialogs/settings/kset05_screen1_flash.h"
+#include "dialogs/settings/kset33_screen23_flash.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -59,6 +61,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   menu.setEntryAction(QStringLiteral("SS55"), [&ctx, &menu] { PMS55(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SS65"), [&ctx, &menu] { PMS65(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SS71"), [&ctx, &menu] { PMS75(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS13"), [&ctx, &menu] { KSET05(ctx, &menu).exec(); });
+  // Screens 2 and 3 flash alike: one dialog serves both menus.
+  menu.setEntryAction(QStringLiteral("SS23"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS33"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
