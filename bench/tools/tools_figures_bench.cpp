@@ -244,6 +244,16 @@ void BM_CsvExport1M(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvExport1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The export as it was before it streamed, for comparison in the same run:
+// the whole CSV made in one buffer from the mapped log, then written durably.
+void BM_CsvExportWhole1M(benchmark::State& state) {
+  const QString path = Log().program.ctx.filePath(QStringLiteral("whole.CSV"));
+  for (auto _ : state) {
+    if (!WriteFileDurably(path, MillionCsv())) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_CsvExportWhole1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Where the export's time goes: making the CSV in chunks without writing it.
 void BM_MakeCsvChunks1M(benchmark::State& state) {
   for (auto _ : state) {
