@@ -1,8 +1,8 @@
 // Figures of the simulation and the drawing log viewer, each beside a
 // baseline measured in the same run: the dialog's simulation against a bare
 // in-memory loop of the engine's picks, opening the log viewer on a million
-// records against reading the file's bytes, and the CSV export against the
-// bare write of the same bytes.
+// records against reading the file's bytes, and the streamed CSV export
+// against the bare write of the same bytes.
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/data_files.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -212,34 +213,61 @@ void BM_OpenLogViewer1M(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLogViewer1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The CSV export from the file: read, quote, durable write.
-void BM_CsvExport1M(benchmark::State& state) {
-  BenchProgram& program = Log().program;
-  program.prompter.saveName = program.ctx.filePath(QStringLiteral("export"));
-  ExportRequest request{QStringLiteral("?"),    QString(), QString(),
-                        QStringLiteral(".CSV"), QString(), true};
-  for (auto _ : state) {
-    const ExportResult result = ExportToFile(program.ctx, request, true, [&] {
-      LogFileView log;
-      log.open(program.ctx.filePath(kLogFileName));
-      return std::optional<QByteArray>(LogCsv(log.bytes()));
-    });
-    if (result != ExportResult::Written) state.SkipWithError("export failed");
-  }
-}
-BENCHMARK(BM_CsvExport1M)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+// The CSV of the million records made whole, for the baselines.
 QByteArray MillionCsv() {
   LogFileView log;
   log.open(Log().program.ctx.filePath(kLogFileName));
   return LogCsv(log.bytes());
 }
 
-// Where the export's time goes: making the CSV bytes from the mapped log.
-void BM_MakeCsvBytes1M(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(MillionCsv().size());
+qint64 MillionCsvSize() {
+  static const qint64 size = MillionCsv().size();
+  return size;
 }
-BENCHMARK(BM_MakeCsvBytes1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CSV export from the file as the viewer runs it: the log read a block
+// at a time, each block quoted into a reused chunk and written to the
+// temporary file, then flushed and renamed.
+void BM_CsvExport1M(benchmark::State& state) {
+  BenchProgram& program = Log().program;
+  program.prompter.saveName = program.ctx.filePath(QStringLiteral("export"));
+  ExportRequest request{QStringLiteral("?"),    QString(), QString(),
+                        QStringLiteral(".CSV"), QString(), true};
+  for (auto _ : state) {
+    LogCsvSource csv(program.ctx.filePath(kLogFileName));
+    const ExportResult result = ExportToFile(program.ctx, request, true,
+                                             [&csv](QByteArray& chunk) { return csv.next(chunk); });
+    if (result != ExportResult::Written) state.SkipWithError("export failed");
+  }
+  const qint64 size = QFileInfo(program.prompter.saveName + QStringLiteral(".CSV")).size();
+  if (size != MillionCsvSize()) state.SkipWithError("export incomplete");
+}
+BENCHMARK(BM_CsvExport1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The export as it was before it streamed, for comparison in the same run:
+// the whole CSV made in one buffer from the mapped log, then written durably.
+void BM_CsvExportWhole1M(benchmark::State& state) {
+  const QString path = Log().program.ctx.filePath(QStringLiteral("whole.CSV"));
+  for (auto _ : state) {
+    if (!WriteFileDurably(path, MillionCsv())) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_CsvExportWhole1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the export's time goes: making the CSV in chunks without writing it.
+void BM_MakeCsvChunks1M(benchmark::State& state) {
+  for (auto _ : state) {
+    LogCsvSource csv(Log().program.ctx.filePath(kLogFileName));
+    QByteArray chunk;
+    qint64 total = 0;
+    for (ChunkStep step = ChunkStep::More; step == ChunkStep::More; total += chunk.size()) {
+      chunk.resize(0);
+      step = csv.next(chunk);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_MakeCsvChunks1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baselines: the same CSV bytes written plainly, and written durably.
 void BM_BareWriteCsvBytes1M(benchmark::State& state) {

@@ -9,13 +9,16 @@
 #include "dialogs/configuration/rndfrmb_count_bands.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
+#include "dialogs/settings/kset05_screen1_flash.h"
 #include "dialogs/settings/kset32_text_display.h"
+#include "dialogs/settings/kset33_screen23_flash.h"
 #include "dialogs/settings/kset35_win_flash.h"
 #include "dialogs/settings/pms55_vertical_drum.h"
 #include "dialogs/settings/pms65_horizontal_drum.h"
 #include "dialogs/settings/pms75_drum_choice.h"
-#include "dialogs/settings/kset05_screen1_flash.h"
-#include "dialogs/settings/kset33_screen23_flash.h"
+#include "dialogs/system/k_verfrm_version.h"
+#include "dialogs/system/kanplay_display_mode.h"
+#include "dialogs/system/kansok_factory_settings.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -45,6 +48,13 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
   menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] { PMCHK01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP25"), [&ctx, &menu] {
+    KANPLAY(
+        ctx, [&menu] { menu.ApplyCaption(); }, &menu)
+        .exec();
+  });
+  menu.setEntryAction(QStringLiteral("SP40"), [&ctx, &menu] { KANSOK(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("H02"), [&ctx, &menu] { K_VERFRM(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S30"), [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S35"), [&ctx, &menu] {
     DetachedProgramStarter starter;

@@ -52,8 +52,7 @@ int ScreenOfEntry(const QString& name) {
 
 }  // namespace
 
-QString KmenuCaption(const EnvironmentData& env) {
-  if (env.CustomiseOn == -1) return env.CustomTitle;
+QString KmenuModeCaption(const EnvironmentData& env) {
   if (env.DisplayMode == -1)
     return env.DisplayDemoOnly == -1 ? kProductTitle + QStringLiteral(" [DisPlay Mode 2]")
                                      : kProductTitle + QStringLiteral(" [DisPlay Mode 1]");
@@ -223,11 +222,17 @@ void Kmenu::ApplyStartScreen() {
   setClientSize(picture.size());
 }
 
-void Kmenu::ApplyCaption() { setWindowTitle(KmenuCaption(ctx_.env)); }
+void Kmenu::ApplyCaption() {
+  // The customisation read at start holds for the whole run (its menus too):
+  // a change of mode never replaces the operator's own title.
+  if (customTitleShown_) return;
+  setWindowTitle(KmenuModeCaption(ctx_.env));
+}
 
 void Kmenu::ApplyCustomisation() {
   if (ctx_.env.CustomiseOn != -1) return;
   setWindowTitle(ctx_.env.CustomTitle);
+  customTitleShown_ = true;
   const QSet<QString> hidden = KmenuHiddenNames(ctx_.env.MenuHidden);
   for (const QString& name : hidden) {
     if (QMenu* menu = menus_.value(name)) menu->menuAction()->setVisible(false);

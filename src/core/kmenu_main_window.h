@@ -12,9 +12,11 @@ class QAction;
 class QLabel;
 class QMenu;
 
-// The caption of the main window: the custom title while the customisation
-// is on (also in display mode), else the product title with the display mode.
-QString KmenuCaption(const EnvironmentData& env);
+// The caption of the main window unless customised: the product title with
+// the display mode, "ぽむりか４", or with " [DisPlay Mode 1]" (draws stored)
+// or " [DisPlay Mode 2]" (a demonstration). A custom title replaces it, also
+// in display mode.
+QString KmenuModeCaption(const EnvironmentData& env);
 
 // The main window: the title texts over the background picture and the menu
 // bar through which every drawing screen, dialog and tool is reached.
@@ -34,6 +36,8 @@ class Kmenu final : public QMainWindow {
 
   // The loading steps that shape the window (run in this order at start).
   void ApplyStartScreen();
+  // Shows the display mode in the caption; also called whenever the mode
+  // changes during the run. A custom title applied at start stays.
   void ApplyCaption();
   void ApplyCustomisation();
   // Centres the window on the primary screen.
@@ -69,6 +73,7 @@ class Kmenu final : public QMainWindow {
   QHash<QString, QMenu*> menus_;
   QHash<QString, std::function<void()>> actions_;
   std::function<void()> passwordDialog_;
+  bool customTitleShown_ = false;  // ApplyCustomisation put CustomTitle in the caption
   bool checkingFiles_ = false;
   bool checkQueued_ = false;
 };

@@ -156,6 +156,18 @@ bool SyncFile(QFileDevice& file) {
 
 bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure,
                       FileCalls& calls) {
+  // One piece: sharing the bytes costs no copy.
+  return WriteFileDurablyFrom(
+      path,
+      [&bytes](QByteArray& chunk) {
+        chunk = bytes;
+        return ChunkStep::Done;
+      },
+      failure, calls);
+}
+
+bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFailure* failure,
+                          FileCalls& calls) {
   // Renaming over a link would replace the link, and writing through it would
   // change a file elsewhere: neither is a save of our data file.
   if (DataFilePlaceOf(path) == DataFilePlace::Other) {
@@ -171,9 +183,21 @@ bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure*
   const auto abandon = [&](const char* step, int code, bool open) {
     if (open) calls.close(fd);
     calls.unlink(tempPath);
+    if (code == 0) {
+      // The source failed, not the system: there is no system text to give.
+      if (failure) *failure = {0, QString::fromLatin1(step), {}};
+      return false;
+    }
     return Fail(failure, step, code);
   };
-  if (const int code = WriteAll(fd, bytes, calls)) return abandon("write", code, true);
+  QByteArray chunk;
+  for (ChunkStep step = ChunkStep::More; step == ChunkStep::More;) {
+    // Emptied, not freed: the next piece goes into the same memory.
+    chunk.resize(0);
+    step = source(chunk);
+    if (step == ChunkStep::Failed) return abandon("produce", 0, true);
+    if (const int code = WriteAll(fd, chunk, calls)) return abandon("write", code, true);
+  }
   // Written bytes may sit in the system's cache; a full disk or an I/O error
   // may show only here or at close.
   if (calls.fsync(fd) != 0) return abandon("flush", errno, true);

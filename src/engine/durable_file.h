@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 // The system calls through which the data files are read and saved. The
 // program uses the real ones; a test puts its own in place to fail any single
 // step (a full disk at the third write, a rename refused) that a real disk
@@ -56,6 +58,27 @@ DataFilePlace DataFilePlaceOf(const QString& path);
 // files of earlier, killed saves of the same file are removed first.
 bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure = nullptr,
                       FileCalls& calls = SystemFileCalls());
+
+// What a source of a streamed save says after filling a chunk.
+enum class ChunkStep {
+  More,    // chunk holds the next piece; ask again
+  Done,    // chunk holds the last piece (it may be empty)
+  Failed,  // the contents cannot be made: the save is abandoned
+};
+
+// Puts the next piece of a file's contents into chunk. The chunk arrives
+// empty but keeps the capacity of the pieces before it, so a source that
+// fills it to about the same size every time allocates once.
+using ChunkSource = std::function<ChunkStep(QByteArray& chunk)>;
+
+// WriteFileDurably with the contents made a piece at a time: each piece is
+// written to the temporary file as soon as it is made, so a file of any size
+// passes through one reused buffer. The same steps, checks and refusals; a
+// source that fails part-way abandons the save like a failed write (the old
+// file stays, the temporary file goes), with failure's step "produce" and
+// code 0.
+bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source,
+                          FileFailure* failure = nullptr, FileCalls& calls = SystemFileCalls());
 
 // Reads the whole regular file at path. Fails without following a link and
 // without opening a device or a folder.

@@ -12,7 +12,7 @@ QString WithExtension(const QString& name, const QString& extension) {
 }
 
 ExportResult ExportToFile(ProgramContext& ctx, const ExportRequest& request, bool hasData,
-                          const std::function<std::optional<QByteArray>()>& produce) {
+                          const ChunkSource& source) {
   Prompter& prompter = ctx.prompter;
   if (!prompter.askYesNo(request.question, MessageIcon::Information)) return ExportResult::Declined;
   if (!hasData) {
@@ -32,15 +32,15 @@ ExportResult ExportToFile(ProgramContext& ctx, const ExportRequest& request, boo
     return ExportResult::NoName;
   }
 
-  QString error;
   FileFailure failure;
-  const std::optional<QByteArray> bytes = produce();
-  if (!bytes) error = QStringLiteral("ログファイルを読めません。");
-  if (bytes && WriteFileDurably(path, *bytes, &failure)) {
+  if (WriteFileDurablyFrom(path, source, &failure)) {
     prompter.message(QStringLiteral("作成しました!"), MessageIcon::Information);
     return ExportResult::Written;
   }
-  if (bytes) error = FileFailureDetails(failure, FileAction::Write, QFileInfo(path).absolutePath());
+  // Code 0: the source failed, not the disk.
+  const QString error = failure.code == 0 ? QStringLiteral("ログファイルを読めません。")
+                                          : FileFailureDetails(failure, FileAction::Write,
+                                                               QFileInfo(path).absolutePath());
   prompter.message(QStringLiteral("ファイルを保存できませんでした！\n%1\n%2")
                        .arg(QDir::toNativeSeparators(path), error),
                    MessageIcon::Error);

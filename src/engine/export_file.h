@@ -1,15 +1,13 @@
 #pragma once
 
+#include "engine/durable_file.h"
 #include "engine/program_context.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 // The export both tool dialogs share: ask, choose a file, append the
-// extension, write the bytes atomically, and say honestly how it went.
+// extension, write the contents atomically as they are made, and say honestly
+// how it went.
 struct ExportRequest {
   QString question;             // asked first (Yes/No); No ends quietly
   QString title;                // of the save dialog
@@ -21,12 +19,13 @@ struct ExportRequest {
 
 enum class ExportResult { Declined, NoData, Cancelled, NoName, Written, Failed };
 
-// Runs the export. hasData false answers "データがありません！". produce gives
-// the file's bytes (nullopt when they could not be read: the export fails).
-// The program folder is made the current folder again after the dialog. On
-// success says "作成しました!"; on failure says what failed, where.
+// Runs the export. hasData false answers "データがありません！". source makes
+// the file's contents a piece at a time, once the file is chosen (a source
+// that fails leaves no file: the export fails). The program folder is made
+// the current folder again after the dialog. On success says "作成しました!";
+// on failure says what failed, where.
 ExportResult ExportToFile(ProgramContext& ctx, const ExportRequest& request, bool hasData,
-                          const std::function<std::optional<QByteArray>()>& produce);
+                          const ChunkSource& source);
 
 // name with the extension appended unless its last characters are the
 // extension regardless of case.

@@ -155,17 +155,50 @@ QByteArray LogCsvLine(QByteArrayView record) {
   return line;
 }
 
-QByteArray LogCsv(QByteArrayView log) {
+void AppendLogCsv(QByteArray& csv, QByteArrayView log) {
   const qint64 count = LogRecordCount(log.size());
-  // Written straight into one buffer: a million records take a moment, not
+  // Written straight into the buffer: a million records take a moment, not
   // a million small strings.
-  QByteArray csv(count * kCsvLineMost, Qt::Uninitialized);
-  char* out = csv.data();
+  const qsizetype start = csv.size();
+  csv.resize(start + count * kCsvLineMost);
+  char* out = csv.data() + start;
   for (qint64 i = 0; i < count; ++i) {
     const qint64 offset = i * kLogRecordSize;
     out = WriteCsvLine(out,
                        log.sliced(offset, std::min<qint64>(kLogRecordSize, log.size() - offset)));
   }
-  csv.truncate(out - csv.data());
+  csv.resize(out - csv.data());
+}
+
+QByteArray LogCsv(QByteArrayView log) {
+  QByteArray csv;
+  AppendLogCsv(csv, log);
   return csv;
+}
+
+ChunkStep LogCsvSource::next(QByteArray& chunk) {
+  // 2,048 records: the block and its CSV stay in the processor's cache.
+  constexpr qsizetype kBlockBytes = 2048 * kLogRecordSize;
+  if (!file_.isOpen()) {
+    const DataFilePlace place = DataFilePlaceOf(path_);
+    if (place == DataFilePlace::Missing) return ChunkStep::Done;
+    // A pipe or a device in the log's place would never end.
+    if (place != DataFilePlace::RegularFile) return ChunkStep::Failed;
+    file_.setFileName(path_);
+    // Unbuffered: the blocks are read straight into block_, not through Qt's buffer.
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return ChunkStep::Failed;
+    block_.resize(kBlockBytes);
+  }
+  // Whole blocks but the last, so that only the log's end may hold a short record.
+  qsizetype have = 0;
+  while (have < kBlockBytes) {
+    const qint64 got = file_.read(block_.data() + have, kBlockBytes - have);
+    if (got < 0) return ChunkStep::Failed;
+    if (got == 0) break;
+    have += got;
+  }
+  AppendLogCsv(chunk, QByteArrayView(block_.constData(), have));
+  if (have == kBlockBytes) return ChunkStep::More;
+  file_.close();
+  return ChunkStep::Done;
 }

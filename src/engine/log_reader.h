@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/durable_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -48,3 +50,24 @@ QString LogListLine(QByteArrayView record);
 QByteArray LogCsvLine(QByteArrayView record);
 // The CSV of a whole log (as stored), one line per record.
 QByteArray LogCsv(QByteArrayView log);
+// Appends the CSV lines of log (as stored, one line per record) to csv.
+void AppendLogCsv(QByteArray& csv, QByteArrayView log);
+
+// The CSV of the log file, made a few thousand records at a time for a
+// streamed save (WriteFileDurablyFrom): the file is read as it is written,
+// so neither the log nor its CSV is ever whole in memory.
+class LogCsvSource {
+ public:
+  explicit LogCsvSource(QString path) : path_(std::move(path)) {}
+  LogCsvSource(const LogCsvSource&) = delete;
+  LogCsvSource& operator=(const LogCsvSource&) = delete;
+
+  // Opens the log at the first call; a missing log gives no lines. Failed
+  // when the log is not a regular file or a read fails.
+  ChunkStep next(QByteArray& chunk);
+
+ private:
+  QString path_;
+  QFile file_;
+  QByteArray block_;  // the records read last, reused
+};

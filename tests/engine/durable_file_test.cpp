@@ -14,6 +14,15 @@
 
 namespace {
 
+// count pieces "piece 1\n" ... in turn; each must arrive in an empty chunk.
+ChunkSource PiecesSource(int count) {
+  return [count, made = 0](QByteArray& chunk) mutable {
+    if (!chunk.isEmpty()) return ChunkStep::Failed;
+    chunk = "piece " + QByteArray::number(++made) + '\n';
+    return made < count ? ChunkStep::More : ChunkStep::Done;
+  };
+}
+
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -124,7 +133,58 @@ TEST(DurableFile, FailedStepKeepsTheOldFileAndSaysWhy) {
         text.contains(QStringLiteral("(詳細: ") + QString::fromLocal8Bit(strerror(c.code))));
     EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);
     EXPECT_EQ(program.ctx.prob.DrawnCount[0], 1) << "the record in memory stays";
+
+    // The same step failing in a streamed save of several pieces.
+    program.writeFile("export.CSV", "old export");
+    FileFailure failure;
+    EXPECT_FALSE(
+        WriteFileDurablyFrom(program.path("export.CSV"), PiecesSource(5), &failure, calls));
+    EXPECT_EQ(program.readFile("export.CSV"), "old export");
+    EXPECT_EQ(FilesIn(program.folder.path()), (QStringList{"KAKURITU.REC", "export.CSV"}));
+    EXPECT_EQ(failure.code, c.code);
   }
+}
+
+// A source that cannot go on after some pieces were written: the old file
+// stays whole and the pieces written go with the temporary file.
+TEST(DurableFile, StreamedSaveThatFailsPartWayKeepsTheOldFile) {
+  TestProgram program;
+  program.writeFile("export.CSV", "old export");
+  int pieces = 0;
+  FileFailure failure;
+  const bool saved = WriteFileDurablyFrom(
+      program.path("export.CSV"),
+      [&pieces](QByteArray& chunk) {
+        if (++pieces == 3) return ChunkStep::Failed;
+        chunk.fill('x', 100000);
+        return ChunkStep::More;
+      },
+      &failure);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(program.readFile("export.CSV"), "old export");
+  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{"export.CSV"});
+  EXPECT_EQ(failure.code, 0);
+  EXPECT_EQ(failure.step, QStringLiteral("produce"));
+}
+
+// The pieces arrive in order, each in an emptied chunk, and make the file.
+TEST(DurableFile, StreamedSaveWritesThePiecesInOrder) {
+  TestProgram program;
+  program.writeFile("export.CSV", "old export");
+  ASSERT_TRUE(WriteFileDurablyFrom(program.path("export.CSV"), PiecesSource(4)));
+  EXPECT_EQ(program.readFile("export.CSV"), "piece 1\npiece 2\npiece 3\npiece 4\n");
+  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{"export.CSV"});
+
+  // A link in the file's place is refused before anything is made.
+  ASSERT_TRUE(QFile::link(program.path("export.CSV"), program.path("link.CSV")));
+  int asked = 0;
+  EXPECT_FALSE(WriteFileDurablyFrom(program.path("link.CSV"), [&asked](QByteArray&) {
+    ++asked;
+    return ChunkStep::Done;
+  }));
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(program.readFile("export.CSV"), "piece 1\npiece 2\npiece 3\npiece 4\n");
 }
 
 TEST(DurableFile, FullDiskKeepsTheSettingsFile) {

@@ -9,6 +9,10 @@
 
 #include <QDir>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kReach("17    3 2015/03/01 9:05:07  R 2 ");
@@ -81,6 +85,48 @@ TEST(LogReader, ViewReadsTheFileAsStored) {
   view.close();
   EXPECT_EQ(view.recordCount(), 0);
   EXPECT_TRUE(QFile::remove(program.path(kLogFileName)));
+}
+
+// The streamed CSV is the CSV of the whole file, whatever the block borders:
+// a log of several blocks with a torn tail, one that ends on a border, an
+// empty and a missing one. A pipe in the log's place fails instead of hanging.
+TEST(LogReader, CsvSourceStreamsTheWholeFile) {
+  constexpr int kBlock = 2048;  // records the source reads at a time
+  QByteArray blocks;
+  for (int i = 0; i < 2 * kBlock + 5; ++i) blocks += (i % 2 ? kReach : kPlain.left(32));
+  const struct {
+    const char* name;
+    std::optional<QByteArray> log;  // nullopt: no log file at all
+  } cases[] = {
+      {"several blocks, torn tail", blocks + kReach.left(20)},
+      {"ends on a block border", blocks.left(kBlock * kLogRecordSize)},
+      {"one short record", kReach.left(5)},
+      {"empty", QByteArray()},
+      {"missing", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram program;
+    if (c.log) program.writeFile(kLogFileName, *c.log);
+    LogCsvSource source(program.path(kLogFileName));
+    QByteArray streamed;
+    QByteArray chunk;
+    ChunkStep step = ChunkStep::More;
+    int pieces = 0;
+    for (; step == ChunkStep::More && pieces < 100; ++pieces) {
+      chunk.resize(0);
+      step = source.next(chunk);
+      streamed += chunk;
+    }
+    EXPECT_EQ(step, ChunkStep::Done);
+    EXPECT_EQ(streamed, LogCsv(c.log.value_or(QByteArray())));
+  }
+
+  TestProgram program;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(program.path(kLogFileName)).constData(), 0644), 0);
+  LogCsvSource pipe(program.path(kLogFileName));
+  QByteArray chunk;
+  EXPECT_EQ(pipe.next(chunk), ChunkStep::Failed);
 }
 
 TEST(ExportFile, ExtensionIsAppendedRegardlessOfCase) {
@@ -167,9 +213,10 @@ TEST(ExportFile, SaysHowTheExportWent) {
                           program.ctx.programFolder,
                           true};
     const ExportResult result =
-        ExportToFile(program.ctx, request, c.hasData, [&]() -> std::optional<QByteArray> {
-          if (!c.readable) return std::nullopt;
-          return QByteArray("\"1\"\r\n");
+        ExportToFile(program.ctx, request, c.hasData, [&](QByteArray& chunk) {
+          if (!c.readable) return ChunkStep::Failed;
+          chunk = "\"1\"\r\n";
+          return ChunkStep::Done;
         });
     EXPECT_EQ(result, c.result);
     QStringList said = program.prompter.texts();

@@ -12,6 +12,8 @@
 #include <QListView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 // A slice of draws between two looks at the event loop: short enough that
@@ -216,12 +218,13 @@ void PMCHK01::exportText() {
   request.filter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(TXT) (*.TXT)");
   request.extension = QStringLiteral(".TXT");
   request.startName = ctx_.programFolder;
-  ExportToFile(ctx_, request, !lines_.empty(), [this]() -> std::optional<QByteArray> {
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(lines_.size()) * 32);
-    for (const SimulationLine& line : lines_)
-      text += '"' + EncodeCp932(SimulationLineText(line)) + "\"\r\n";
-    return text;
+  // A few thousand lines at a time: a run of millions never sits in memory twice.
+  std::size_t next = 0;
+  ExportToFile(ctx_, request, !lines_.empty(), [this, &next](QByteArray& chunk) {
+    const std::size_t end = std::min(lines_.size(), next + 4096);
+    for (; next < end; ++next)
+      chunk += '"' + EncodeCp932(SimulationLineText(lines_[next])) + "\"\r\n";
+    return next < lines_.size() ? ChunkStep::More : ChunkStep::Done;
   });
 }
 

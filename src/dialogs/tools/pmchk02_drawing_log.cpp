@@ -117,10 +117,9 @@ void PMCHK02::exportCsv() {
   request.extension = QStringLiteral(".CSV");
   request.startName = ctx_.programFolder;
   request.refuseNameless = true;
-  // Written from the file itself, not from the list.
-  ExportToFile(ctx_, request, model_->rowCount() > 0, [this]() -> std::optional<QByteArray> {
-    LogFileView log;
-    if (!log.open(LogFilePath(ctx_))) return std::nullopt;
-    return LogCsv(log.bytes());
-  });
+  // Written from the file itself, not from the list, a block of records at a
+  // time: a million records never sit in memory as one 48 MB text.
+  LogCsvSource csv(LogFilePath(ctx_));
+  ExportToFile(ctx_, request, model_->rowCount() > 0,
+               [&csv](QByteArray& chunk) { return csv.next(chunk); });
 }
