@@ -7,8 +7,13 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/settings/bset02_screen2_boxes.h"
+#include "dialogs/settings/kset02_screen1_look.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
+#include "dialogs/settings/pms15_screen1_steps.h"
+#include "dialogs/settings/pms25_screen23_steps.h"
+#include "dialogs/settings/pms45_screen4_steps.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -43,6 +48,13 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     DetachedProgramStarter starter;
     KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
   });
+  menu.setEntryAction(QStringLiteral("SS12"), [&ctx, &menu] { KSET02(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS15"), [&ctx, &menu] { PMS15(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS22"), [&ctx, &menu] { BSET02(ctx, &menu).exec(); });
+  // Screens 2 and 3 step at the same intervals: one dialog under both menus.
+  menu.setEntryAction(QStringLiteral("SS25"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS35"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS45"), [&ctx, &menu] { PMS45(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
