@@ -7,12 +7,17 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/settings/bset02_screen2_boxes.h"
+#include "dialogs/settings/kset02_screen1_look.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
 #include "dialogs/settings/kset05_screen1_flash.h"
 #include "dialogs/settings/kset32_text_display.h"
 #include "dialogs/settings/kset33_screen23_flash.h"
 #include "dialogs/settings/kset35_win_flash.h"
+#include "dialogs/settings/pms15_screen1_steps.h"
+#include "dialogs/settings/pms25_screen23_steps.h"
+#include "dialogs/settings/pms45_screen4_steps.h"
 #include "dialogs/settings/pms55_vertical_drum.h"
 #include "dialogs/settings/pms65_horizontal_drum.h"
 #include "dialogs/settings/pms75_drum_choice.h"
@@ -75,6 +80,13 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // Screens 2 and 3 flash alike: one dialog serves both menus.
   menu.setEntryAction(QStringLiteral("SS23"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SS33"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS12"), [&ctx, &menu] { KSET02(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS15"), [&ctx, &menu] { PMS15(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS22"), [&ctx, &menu] { BSET02(ctx, &menu).exec(); });
+  // Screens 2 and 3 step at the same intervals: one dialog under both menus.
+  menu.setEntryAction(QStringLiteral("SS25"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS35"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS45"), [&ctx, &menu] { PMS45(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });

@@ -39,8 +39,8 @@ std::optional<QString> ScriptedPrompter::chooseSaveFile(const QString& title, co
   return TakeOr(fileAnswers, std::optional<QString>());
 }
 
-std::optional<quint32> ScriptedPrompter::chooseColour(quint32) {
-  calls.append({Kind::Colour, QString(), MessageIcon::None, QString(), QString()});
+std::optional<quint32> ScriptedPrompter::chooseColour(quint32 initial) {
+  calls.append({Kind::Colour, QString(), MessageIcon::None, QString(), QString(), initial});
   return TakeOr(colourAnswers, std::optional<quint32>());
 }
 

@@ -19,7 +19,8 @@ class ScriptedPrompter final : public Prompter {
     QString text;
     MessageIcon icon = MessageIcon::None;
     QString title;
-    QString filter;  // file choosers only
+    QString filter;      // file choosers only
+    quint32 colour = 0;  // colour choosers only: the colour preselected
   };
 
   void message(const QString& text, MessageIcon icon, const QString& title = {}) override;

@@ -14,10 +14,15 @@ void ColourSwatch::setValue(qint32 colour) {
   PaintBox(this, StoredColour(colour));
 }
 
+std::optional<qint32> ChooseStoredColour(Prompter& prompter, qint32 initial) {
+  const std::optional<quint32> chosen = prompter.chooseColour(static_cast<quint32>(initial));
+  if (!chosen) return std::nullopt;
+  return static_cast<qint32>(*chosen & 0xFFFFFF);
+}
+
 bool ChooseSwatchColour(Prompter& prompter, ColourSwatch* swatch) {
-  const std::optional<quint32> chosen =
-      prompter.chooseColour(static_cast<quint32>(swatch->value()));
+  const std::optional<qint32> chosen = ChooseStoredColour(prompter, swatch->value());
   if (!chosen) return false;
-  swatch->setValue(static_cast<qint32>(*chosen & 0xFFFFFF));
+  swatch->setValue(*chosen);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QtGlobal>
 
+#include <optional>
+
 class Prompter;
 
 // A bordered box painted in a stored colour (0x00BBGGRR), the way the
@@ -19,6 +21,10 @@ class ColourSwatch : public QLabel {
  private:
   qint32 value_ = 0;
 };
+
+// Opens the colour dialog on a stored colour; the chosen colour, or nothing
+// when the operator cancelled.
+std::optional<qint32> ChooseStoredColour(Prompter& prompter, qint32 initial);
 
 // The colour button of a swatch: opens the colour dialog on the swatch's
 // colour; a chosen colour is painted at once, a cancel changes nothing.

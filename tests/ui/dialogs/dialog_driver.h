@@ -4,6 +4,8 @@
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +38,14 @@ inline void TypeInto(QWidget* box, const QString& text) {
 
 // Leaves the box being edited for another control.
 inline void MoveTo(QWidget* next) { next->setFocus(Qt::TabFocusReason); }
+
+// The colours a widget shows: its text and its background.
+inline QColor TextColourOf(const QWidget* widget) {
+  return widget->palette().color(QPalette::WindowText);
+}
+inline QColor BackgroundOf(const QWidget* widget) {
+  return widget->palette().color(QPalette::Window);
+}
 
 // The calls a prompter recorded, comparable as a whole.
 inline QStringList Said(const ScriptedPrompter& prompter) {
