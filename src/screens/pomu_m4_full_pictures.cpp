@@ -117,10 +117,12 @@ bool POMU_M4::layoutNames() {
     if (fit && fit->textSize.width() > width()) {
       // Sizes go up in steps of 20 but come back only 5 from the first that
       // reaches the display, which can leave a long name wider than the
-      // display with its ends cut off; the size a whole step down fits.
-      NameFitRule narrower = rule;
-      narrower.margin = rule.step;
-      fit = FitName(e.KindName[i], font, narrower);
+      // display with its ends cut off; the size a whole step down, the last
+      // that did not reach, fits.
+      QFont smaller = font;
+      fit->pointSize = std::max(1, fit->pointSize + rule.margin - rule.step);
+      smaller.setPointSize(fit->pointSize);
+      fit->textSize = TextExtent(smaller, fit->caption);
     }
     if (!fit) return false;
     LabelFitting& f = LabelFit[i];
