@@ -272,14 +272,16 @@ void Screen4Test::stripThatCannotBeHad() {
   QFETCH(int, cells);
   QFETCH(QSize, size);
   QFETCH(bool, opens);
-  Screen4 s;
+  Screen4 s([](EnvironmentData& e) { e.CursorVisible = 0; });
   s.stripMissing = cells == 8 && size == QSize(1024, 768);
   s.stripCells = cells;
   s.stripSize = size;
   int rebuilds = 0;
+  int hidesDuringRebuild = 0;
   if (hook) {
     s.t.ctx.hooks.rebuildDrumPictures = [&] {
       ++rebuilds;
+      hidesDuringRebuild = s.cursor.hides;
       if (rebuildWorks) {
         s.stripMissing = false;
         s.stripCells = 8;
@@ -290,6 +292,8 @@ void Screen4Test::stripThatCannotBeHad() {
   }
   QCOMPARE(s.screen->load(), opens);
   QCOMPARE(rebuilds, hook ? 1 : 0);
+  // The operator has the pointer for the messages and the rebuild.
+  QCOMPARE(hidesDuringRebuild, 0);
   QCOMPARE(s.opens, hook ? 2 : 1);
   QStringList said;
   if (hook)
@@ -305,6 +309,7 @@ void Screen4Test::stripThatCannotBeHad() {
     // Nothing was drawn and the program goes on.
     QCOMPARE(s.draws, 0);
     QVERIFY(!s.t.prompter.endRequested);
+    QCOMPARE(s.cursor.hides, 0);
     return;
   }
   s.click(s.middle());
