@@ -31,6 +31,7 @@
 #include "screens/pomu_m1_text_reel.h"
 #include "screens/pomu_m2_box_grid.h"
 #include "screens/pomu_m3_picture_boxes.h"
+#include "screens/pomu_m4_full_pictures.h"
 #include "screens/qt_sound_player.h"
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
@@ -90,9 +91,11 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
-  // Screens 2 and 3 are modal: the menu waits until they close.
+  // Screens 2 to 4 are modal: the menu waits until they close.
   menu.setEntryAction(QStringLiteral("F01"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F30"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F31"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M4>(ctx, statusTable); });
 }

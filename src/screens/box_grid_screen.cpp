@@ -1,5 +1,7 @@
 #include "screens/box_grid_screen.h"
 
+#include "screens/name_fitting.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -89,10 +91,7 @@ FlashPalette BoxGridScreen::flashPalette() const {
 int BoxGridScreen::kindsInUse() const { return cycle_->kindCount(); }
 
 QFont BoxGridScreen::NameFont(const QString& family, qint16 bold, qint16 italic) {
-  QFont font(family.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : family);
-  font.setBold(bold != 0);
-  font.setItalic(italic != 0);
-  return font;
+  return KindNameFont(family, bold, italic);
 }
 
 void BoxGridScreen::layoutScreen() {

@@ -65,10 +65,6 @@ bool DrawScreen::load() {
   LoadEnvironment(ctx_);
   if (!services_.cursor) services_.cursor = CreatePlatformCursorControl();
   if (ctx_.env.CursorClip == -1) savedClipRect_ = services_.cursor->clipRect();
-  if (ctx_.env.CursorVisible == 0) {
-    services_.cursor->hide();
-    cursorHidden_ = true;
-  }
   if (ctx_.env.SoundEnabled == -1 && !services_.sound)
     services_.sound = std::make_unique<QtSoundPlayer>();
   cycle_ = std::make_unique<DrawCycle>(ctx_, *this, services_.sound.get(), services_.draw,
@@ -83,7 +79,13 @@ bool DrawScreen::load() {
   const int h = screen.height();
   cursorBand_ = QRect(qRound(w / 24.0), qRound(h - h / 10.0 - h / 36.0), qRound(w * 22.0 / 24.0),
                       qRound(h / 10.0));
+  // What the screen shows may need the operator (a message, a rebuild
+  // dialog): the pointer is hidden only once the screen will open.
   if (!loadContent()) return false;
+  if (ctx_.env.CursorVisible == 0) {
+    services_.cursor->hide();
+    cursorHidden_ = true;
+  }
   layoutScreen();
 
   goCursor_ = iconCursor(QStringLiteral("go.ico"));

@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <map>
 
+QFont KindNameFont(const QString& family, qint16 bold, qint16 italic) {
+  QFont font(family.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : family);
+  font.setBold(bold != 0);
+  font.setItalic(italic != 0);
+  return font;
+}
+
 QSize TextExtent(const QFont& font, const QString& text) {
   return QFontMetrics(font).size(Qt::TextSingleLine, text);
 }

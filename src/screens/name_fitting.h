@@ -36,5 +36,8 @@ struct NameFit {
 // font cannot be measured, which the screens report as a bad font setting.
 std::optional<NameFit> FitName(const QString& name, const QFont& font, const NameFitRule& rule);
 
+// The font of a kind's name on screens 2 to 7; an empty face is the usual gothic.
+QFont KindNameFont(const QString& family, qint16 bold, qint16 italic);
+
 // The extent of one line of text in font.
 QSize TextExtent(const QFont& font, const QString& text);

@@ -120,8 +120,12 @@ void ResultTextPhaseTest::anyInputOnlyDismisses() {
   s.drawUntilText();
   if (input == "left click on the text") s.click(s.onText());
   if (input == "left click beside the text") s.click(s.offText());
-  if (input == "left double click")
+  if (input == "left double click") {
+    // As a window system delivers it: press and release, then the double
+    // click in place of the second press.
+    s.click(s.onText());
     QTest::mouseDClick(s.screen.get(), Qt::LeftButton, {}, s.onText());
+  }
   if (input == "right click") s.click(s.onText(), Qt::RightButton);
   if (input == "Enter") s.key(Qt::Key_Return);
   if (input == "Enter held down") {
