@@ -9,6 +9,10 @@
 #include "dialogs/configuration/rndfrmb_count_bands.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
+#include "dialogs/system/ctsset1_customisation.h"
+#include "dialogs/system/ctsset3_password_check.h"
+#include "dialogs/system/ctsset7_start_screen.h"
+#include "dialogs/system/customise_password.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -18,11 +22,12 @@
 #include "screens/pomu_m3_picture_boxes.h"
 #include "screens/qt_sound_player.h"
 
+#include <memory>
+
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
   // set ScreenNo, StatusFromMenu, SimulationOn, asked the display-mode
   // question and passed the password gate when an action runs.
-  // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
   menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
   menu.setEntryAction(QStringLiteral("S05"), [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] {
@@ -51,4 +56,11 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F30"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
+  // Customisation behind its password, and the start-up picture. Wrong
+  // answers are counted for as long as the menu runs, across openings.
+  auto passwordTries = std::make_shared<PasswordTries>();
+  menu.setPasswordDialog(
+      [&ctx, &menu, passwordTries] { CTSSET3(ctx, *passwordTries, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP35"), [&ctx, &menu] { CTSSET1(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP27"), [&ctx, &menu] { CTSSET7(ctx, &menu).exec(); });
 }
