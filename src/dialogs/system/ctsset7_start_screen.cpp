@@ -68,7 +68,9 @@ CTSSET7::CTSSET7(ProgramContext& ctx, QWidget* parent)
   Caption(QStringLiteral("ファイル名"), this, 16, 208, 80);
   TXT2 = new QLineEdit(this);
   TXT2->setFont(BoxFont());
+  // Only the chooser sets the path.
   TXT2->setReadOnly(true);
+  PaintBox(TXT2, palette().color(QPalette::Window));
   Place(TXT2, 96, 206, 360, 24);
   CmdB = MakeButton(QStringLiteral("参照"), this);
   CmdB->setToolTip(QStringLiteral("起動画面の画像ファイルを選択します。"));

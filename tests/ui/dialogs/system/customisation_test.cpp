@@ -340,7 +340,11 @@ void CustomisationTest::titleThatCannotBeStoredIsRefused() {
   auto program = CustomisedProgram(0, {}, {}, QStringLiteral("抽選会"));
   CTSSET1 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
-  TypeInto(dialog.TXT1, QStringLiteral("😀"));
+  // One key event carrying the whole character, as an input method sends it.
+  dialog.TXT1->setFocus(Qt::TabFocusReason);
+  QTest::sendKeyEvent(QTest::Click, dialog.TXT1, Qt::Key_unknown, QStringLiteral("😀"),
+                      Qt::NoModifier);
+  QVERIFY(dialog.TXT1->text().contains(QStringLiteral("😀")));
   MoveTo(dialog.CK1[0]);
   QCOMPARE(program->prompter.texts(),
            QStringList{QStringLiteral("「😀」は保存できない文字です。別の文字を使ってください。")});
