@@ -1,6 +1,5 @@
 #include "dialogs/system/ctsset2_password_setting.h"
 
-#include "dialogs/common/dialog_style.h"
 #include "dialogs/common/storable_text.h"
 #include "dialogs/system/customise_password.h"
 #include "dialogs/system/password_box.h"
@@ -19,18 +18,15 @@ constexpr int kShortestPassword = 4;
 CTSSET2::CTSSET2(ProgramContext& ctx, QWidget* parent)
     : SettingsDialog(QStringLiteral("カスタマイズパスワードの設定"), QSize(219, 136), parent),
       ctx_(ctx) {
-  Label1 = new QLabel(QStringLiteral("パスワード"), this);
-  Place(Label1, 8, 14, 76, 20);
-  TXT1 = MakePasswordBox(this);
-  Place(TXT1, 84, 12, 124, 24);
-  Label2 = new QLabel(QStringLiteral("確認"), this);
-  Place(Label2, 8, 50, 76, 20);
-  TXT2 = MakePasswordBox(this);
-  Place(TXT2, 84, 48, 124, 24);
-  CmdCel = MakeButton(QStringLiteral("キャンセル"), this);
-  Place(CmdCel, 24, 96, 88, 28);
-  CmdOK = MakeButton(QStringLiteral("OK"), this);
-  Place(CmdOK, 120, 96, 88, 28);
+  const PasswordRow password = AddPasswordRow(this, QStringLiteral("パスワード"), 12);
+  Label1 = password.caption;
+  TXT1 = password.box;
+  const PasswordRow confirmation = AddPasswordRow(this, QStringLiteral("確認"), 48);
+  Label2 = confirmation.caption;
+  TXT2 = confirmation.box;
+  const CancelOkButtons buttons = AddCancelOkButtons(this, 96);
+  CmdCel = buttons.cancel;
+  CmdOK = buttons.ok;
 
   // Only the hash is stored, so there is nothing to show: empty boxes stand
   // for the password as it is.

@@ -1,6 +1,5 @@
 #include "dialogs/system/ctsset3_password_check.h"
 
-#include "dialogs/common/dialog_style.h"
 #include "dialogs/system/customise_password.h"
 #include "dialogs/system/password_box.h"
 #include "engine/program_context.h"
@@ -14,14 +13,12 @@ CTSSET3::CTSSET3(ProgramContext& ctx, PasswordTries& tries, QWidget* parent)
     : SettingsDialog(QStringLiteral("システムパスワード"), QSize(219, 87), parent),
       ctx_(ctx),
       tries_(tries) {
-  Label1 = new QLabel(QStringLiteral("パスワード"), this);
-  Place(Label1, 8, 12, 76, 20);
-  TXT1 = MakePasswordBox(this);
-  Place(TXT1, 84, 10, 124, 24);
-  CmdCel = MakeButton(QStringLiteral("キャンセル"), this);
-  Place(CmdCel, 24, 48, 88, 28);
-  CmdOK = MakeButton(QStringLiteral("OK"), this);
-  Place(CmdOK, 120, 48, 88, 28);
+  const PasswordRow password = AddPasswordRow(this, QStringLiteral("パスワード"), 10);
+  Label1 = password.caption;
+  TXT1 = password.box;
+  const CancelOkButtons buttons = AddCancelOkButtons(this, 48);
+  CmdCel = buttons.cancel;
+  CmdOK = buttons.ok;
 
   onEnterDownUp(
       TXT1, [this] { return CmdOK; }, [] { return nullptr; });
