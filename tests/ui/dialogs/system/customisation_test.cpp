@@ -2,12 +2,14 @@
 // stored states, the password kept only as a hash, and the entries each box hides.
 #include "core/kmenu_main_window.h"
 #include "core/kmenu_menu_table.h"
+#include "core/kmenu_start_up.h"
 #include "dialogs/system/ctsset1_customisation.h"
 #include "dialogs/system/ctsset2_password_setting.h"
 #include "dialogs/system/ctsset3_password_check.h"
 #include "dialogs/system/customise_password.h"
 #include "engine/data_files.h"
 #include "support/factory_program.h"
+#include "support/fake_platform.h"
 #include "ui/dialogs/dialog_driver.h"
 
 #include <sodium.h>
@@ -140,6 +142,7 @@ class CustomisationTest : public QObject {
   void passwordCheck();
   void wrongAnswersInARowWait();
   void guardedMenuOpensWithThePassword();
+  void customisationTakesEffectAtTheNextStart();
 };
 
 void CustomisationTest::passwordStates_data() {
@@ -455,6 +458,70 @@ void CustomisationTest::guardedMenuOpensWithThePassword() {
   }
   QCOMPARE(opened, 1);
   QCOMPARE(program->prompter.texts(), QStringList{kWrong});
+}
+
+void CustomisationTest::customisationTakesEffectAtTheNextStart() {
+  // As the operator does it: hide three entries, give a title and a
+  // password, end, start again; then the entries are gone, the title is the
+  // caption and the customisation asks for the password first.
+  auto program = FactorySettingsProgram();
+  ProgramContext& ctx = program->ctx;
+  BuildDefaultProbabilityData(ctx);
+  program->prompter.clear();
+  FakeSystemQuery system;
+  FakeSingleCopyLock lock;
+  PasswordTries tries;
+  const auto start = [&] {
+    ctx.env = EnvironmentData();  // nothing kept from the run before
+    std::unique_ptr<Kmenu> menu = StartProgram(ctx, system, lock);
+    // Wired as the program's composition root wires them.
+    menu->setPasswordDialog(
+        [&ctx, &tries, window = menu.get()] { CTSSET3(ctx, tries, window).exec(); });
+    menu->setEntryAction(QStringLiteral("SP35"),
+                         [&ctx, window = menu.get()] { CTSSET1(ctx, window).exec(); });
+    return menu;
+  };
+
+  std::unique_ptr<Kmenu> first = start();
+  QVERIFY(first->entry(QStringLiteral("F01"))->isVisible());
+  bool leftOpen = false;
+  WhenShown<CTSSET1>([&](CTSSET1& dialog) {
+    for (int index : {1, 7, 13}) dialog.CK1[index]->setChecked(true);
+    dialog.TXT1->setText(QStringLiteral("秋祭り抽選会"));
+    AnswerPasswordDialog({"pomu2026|pomu2026"}, {}, &leftOpen);
+    program->prompter.yesNoAnswers = {true};
+    QTest::mouseClick(dialog.CmdUpd, Qt::LeftButton);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  first->entry(QStringLiteral("SP35"))->trigger();
+  QVERIFY(!leftOpen);
+  // Nothing changes before the next start.
+  QVERIFY(first->entry(QStringLiteral("F01"))->isVisible());
+  QCOMPARE(first->windowTitle(), QStringLiteral("ぽむりか４"));
+  first.reset();
+
+  program->prompter.clear();
+  std::unique_ptr<Kmenu> second = start();
+  QCOMPARE(second->windowTitle(), QStringLiteral("秋祭り抽選会"));
+  for (const char* name : {"F01", "F07", "F09", "SP20"})
+    QVERIFY2(!second->entry(QString::fromLatin1(name))->isVisible(), name);
+  for (const char* name : {"F08", "F30", "SP15", "SP25", "SP35"})
+    QVERIFY2(second->entry(QString::fromLatin1(name))->isVisible(), name);
+
+  bool customisationOpened = false;
+  WhenShown<CTSSET3>([](CTSSET3& dialog) {
+    TypeInto(dialog.TXT1, QStringLiteral("pomu2026"));
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  WhenShown<CTSSET1>([&](CTSSET1& dialog) {
+    customisationOpened = true;
+    QVERIFY(dialog.CK1[13]->isChecked());
+    dialog.reject();
+  });
+  second->entry(QStringLiteral("SP35"))->trigger();
+  QVERIFY(customisationOpened);
+  QCOMPARE(program->prompter.texts(), QStringList{});
 }
 
 QTEST_MAIN(CustomisationTest)
