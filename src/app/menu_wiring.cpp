@@ -21,6 +21,10 @@
 #include "dialogs/settings/pms55_vertical_drum.h"
 #include "dialogs/settings/pms65_horizontal_drum.h"
 #include "dialogs/settings/pms75_drum_choice.h"
+#include "dialogs/system/ctsset1_customisation.h"
+#include "dialogs/system/ctsset3_password_check.h"
+#include "dialogs/system/ctsset7_start_screen.h"
+#include "dialogs/system/customise_password.h"
 #include "dialogs/system/k_verfrm_version.h"
 #include "dialogs/system/kanplay_display_mode.h"
 #include "dialogs/system/kansok_factory_settings.h"
@@ -34,11 +38,12 @@
 #include "screens/pomu_m4_full_pictures.h"
 #include "screens/qt_sound_player.h"
 
+#include <memory>
+
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
   // set ScreenNo, StatusFromMenu, SimulationOn, asked the display-mode
   // question and passed the password gate when an action runs.
-  // The password dialog CTSSET3 (sets ctx.run.PasswordOk): menu.setPasswordDialog(...).
   menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
   menu.setEntryAction(QStringLiteral("S05"), [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] {
@@ -98,4 +103,11 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F31"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M4>(ctx, statusTable); });
+  // Customisation behind its password, and the start-up picture. Wrong
+  // answers are counted for as long as the menu runs, across openings.
+  auto passwordTries = std::make_shared<PasswordTries>();
+  menu.setPasswordDialog(
+      [&ctx, &menu, passwordTries] { CTSSET3(ctx, *passwordTries, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP35"), [&ctx, &menu] { CTSSET1(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP27"), [&ctx, &menu] { CTSSET7(ctx, &menu).exec(); });
 }

@@ -1,12 +1,11 @@
 #include "dialogs/common/sound_chooser.h"
 
 #include "dialogs/common/dialog_style.h"
-#include "dialogs/common/storable_text.h"
+#include "dialogs/common/file_choice.h"
 #include "engine/program_context.h"
 #include "screens/sound_player.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -24,16 +23,12 @@ SoundFileRow MakeSoundFileRow(const QString& caption, QWidget* parent) {
 }
 
 bool ChooseSoundFile(ProgramContext& ctx, QLineEdit* path) {
-  const std::optional<QString> chosen = ctx.prompter.chooseOpenFile(
-      QStringLiteral("サウンドファイルの指定"),
+  const std::optional<QString> chosen = ChooseProgramFile(
+      ctx, QStringLiteral("サウンドファイルの指定"),
       QStringLiteral("ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV *.wav);;MIDIﾌｧｲﾙ (*.MID *.mid);;すべてのファイル (*)"),
       path->text());
-  // Relative paths elsewhere in the program are taken from the program folder.
-  QDir::setCurrent(ctx.programFolder);
-  if (!chosen || chosen->isEmpty()) return false;
-  const QString full = QDir::toNativeSeparators(QDir(ctx.programFolder).absoluteFilePath(*chosen));
-  if (!AcceptStorableText(ctx.prompter, full)) return false;
-  path->setText(full);
+  if (!chosen) return false;
+  path->setText(*chosen);
   return true;
 }
 
