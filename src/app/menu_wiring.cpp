@@ -12,6 +12,8 @@
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
+#include "screens/drum_screen.h"
+#include "screens/drum_speed_measurement.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "screens/pomu_m2_box_grid.h"
@@ -51,4 +53,15 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F30"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F32"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M5>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F33"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M6>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F34"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M7>(ctx, statusTable); });
+  // The defaults routine measures both drums; each measurement saves itself.
+  ctx.hooks.measureDrumSpeed = [&ctx](int screenNo) {
+    ctx.run.DrumSpeedSetupOrigin = 0;
+    MeasureDrumSpeed(ctx, screenNo == 6 ? StripDirection::Horizontal : StripDirection::Vertical);
+  };
 }

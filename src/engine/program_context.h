@@ -19,8 +19,12 @@ struct RuntimeValues {
   qint16 SimulationOn = 0;       // -1 while the simulation draws
   qint16 SimulationBand = 1;     // band the simulation forces (1-5)
   qint16 Screen7Horizontal = 0;  // 1 when screen 7 runs its horizontal drum
-  QString LogPath;               // the drawing log
-  QString VolumeCommand;         // program that opens the system volume control
+  qint16 DrumSpeedSetup = 0;     // -1 while a drum speed measurement runs
+  // Who asked for the measurement: 0 the defaults routine, which saves the
+  // speeds; 1 a behaviour dialog, which keeps them until its own register.
+  qint16 DrumSpeedSetupOrigin = 0;
+  QString LogPath;        // the drawing log
+  QString VolumeCommand;  // program that opens the system volume control
   qint16 PasswordOk = 0;
 
   // Results of the last draw.
