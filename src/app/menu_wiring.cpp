@@ -9,6 +9,11 @@
 #include "dialogs/configuration/rndfrmb_count_bands.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
+#include "dialogs/settings/kset32_text_display.h"
+#include "dialogs/settings/kset35_win_flash.h"
+#include "dialogs/settings/pms55_vertical_drum.h"
+#include "dialogs/settings/pms65_horizontal_drum.h"
+#include "dialogs/settings/pms75_drum_choice.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -45,6 +50,17 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     DetachedProgramStarter starter;
     KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
   });
+  // One text-display dialog serves screens 3 to 7, one flash dialog screens 4 to 7.
+  menu.setEntryAction(QStringLiteral("SS31"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS41"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS51"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS61"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS43"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS53"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS63"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS55"), [&ctx, &menu] { PMS55(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS65"), [&ctx, &menu] { PMS65(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS71"), [&ctx, &menu] { PMS75(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
   menu.setEntryAction(QStringLiteral("F08"),
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });

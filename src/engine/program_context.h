@@ -26,6 +26,12 @@ struct RuntimeValues {
   QString LogPath;        // the drawing log
   QString VolumeCommand;  // program that opens the system volume control
   qint16 PasswordOk = 0;
+  // The drum speed measurement: DrumSpeedSetup is -1 while screen 5 or 6
+  // opens only to measure. DrumSpeedSetupOrigin says who asked: 0 the
+  // settings rebuild (the screen saves the speeds), 1 a drum behaviour dialog
+  // (the speeds stay in memory for the dialog, nothing is saved).
+  qint16 DrumSpeedSetup = 0;
+  qint16 DrumSpeedSetupOrigin = 0;
 
   // Results of the last draw.
   qint16 WinKind = 0;

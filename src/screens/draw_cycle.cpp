@@ -193,6 +193,7 @@ void DrawCycle::FinishDraw() {
   if (ctx_.run.DrawFlash == -1) {
     s_.WinFlashStart = ctx_.clock.milliseconds();
     phase_ = CyclePhase::WinFlash;
+    view_.winFlashStarting(s_.ShownKind);
     view_.setTimerRunning(CycleTimer::WinFlash, true);
     return;
   }
@@ -203,31 +204,76 @@ void DrawCycle::afterWinFlash() {
   view_.restoreColours();
   view_.holdStarting();
   view_.setCursorLook(CursorLook::NoDrop);
+  startPause(CyclePhase::Hold, std::max<qint64>(0, ctx_.env.HoldSeconds) * 1000);
+}
+
+void DrawCycle::startPause(CyclePhase phase, qint64 ms) {
+  phase_ = phase;
   holdStart_ = ctx_.clock.milliseconds();
-  phase_ = CyclePhase::Hold;
+  holdLengthMs_ = ms;
   if (holdRemainingMs() <= 0) {
-    becomeIdle();
+    holdTick();
     return;
   }
   view_.setTimerRunning(CycleTimer::Hold, true);
 }
 
 int DrawCycle::holdRemainingMs() const {
-  if (phase_ != CyclePhase::Hold) return 0;
-  const qint64 total = std::max<qint64>(0, ctx_.env.HoldSeconds) * 1000;
+  if (phase_ != CyclePhase::Hold && phase_ != CyclePhase::ResultText &&
+      phase_ != CyclePhase::AfterResultText)
+    return 0;
   const qint64 gone = static_cast<qint64>(ctx_.clock.milliseconds() - holdStart_);
-  return static_cast<int>(std::max<qint64>(0, total - gone));
+  return static_cast<int>(std::max<qint64>(0, holdLengthMs_ - gone));
 }
 
 void DrawCycle::holdTick() {
-  if (phase_ != CyclePhase::Hold) return;
+  const bool displayPause = ctx_.env.DisplayMode == -1 && (phase_ == CyclePhase::ResultText ||
+                                                           phase_ == CyclePhase::AfterResultText);
+  if (phase_ != CyclePhase::Hold && !displayPause) return;
   if (holdRemainingMs() > 0) {
     // Timers may fire a little early; wait out the rest.
     view_.setTimerRunning(CycleTimer::Hold, true);
     return;
   }
   view_.setTimerRunning(CycleTimer::Hold, false);
+  switch (phase_) {
+    case CyclePhase::Hold: endHold(); break;
+    case CyclePhase::ResultText:
+      // Display mode: the text has stood its time; the picture shows for a
+      // moment before the next draw may start.
+      s_.TextShown = 0;
+      view_.hideResultText();
+      startPause(CyclePhase::AfterResultText, 1000);
+      break;
+    default: becomeIdle(); break;
+  }
+}
+
+void DrawCycle::endHold() {
+  view_.holdEnded();
+  if (!rules_.resultTextAfterHold) {
+    becomeIdle();
+    return;
+  }
+  s_.TextShown = -1;
+  view_.showResultText(s_.ShownKind);
+  if (ctx_.env.DisplayMode == -1) {
+    startPause(CyclePhase::ResultText, 3000);
+    return;
+  }
+  // Waits for the participant: no timer runs, so nothing is left behind when
+  // the screen closes meanwhile.
+  phase_ = CyclePhase::ResultText;
+  holdLengthMs_ = 0;
+}
+
+bool DrawCycle::dismissResultText() {
+  if (phase_ != CyclePhase::ResultText) return false;
+  if (ctx_.env.DisplayMode == -1) return true;
+  s_.TextShown = 0;
+  view_.hideResultText();
   becomeIdle();
+  return true;
 }
 
 void DrawCycle::displayTick() {
@@ -243,7 +289,6 @@ void DrawCycle::displayTick() {
 }
 
 void DrawCycle::becomeIdle() {
-  view_.holdEnded();
   phase_ = CyclePhase::Idle;
   s_.Spinning = 0;
   s_.StopRequested = 0;
@@ -274,5 +319,6 @@ void DrawCycle::abandon() {
   for (int timer = 0; timer < kCycleTimerCount; ++timer)
     view_.setTimerRunning(static_cast<CycleTimer>(timer), false);
   phase_ = CyclePhase::Idle;
+  s_.TextShown = 0;
   CloseSound();
 }

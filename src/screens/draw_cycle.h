@@ -41,10 +41,16 @@ class DrawCycleView {
     (void)afterReach;
     showKind(winKind);
   }
+  // The win flash begins on winKind (before its first tick).
+  virtual void winFlashStarting(int winKind) { (void)winKind; }
   // After the win flash (or at once without one) and before the hold pause;
-  // and when the hold pause is over, before the screen turns idle.
+  // and when the hold pause is over, before the result text or the idle screen.
   virtual void holdStarting() {}
   virtual void holdEnded() {}
+  // The result stands as text alone (the screen's picture hidden) until the
+  // participant dismisses it; then the text goes and the picture comes back.
+  virtual void showResultText(int kind) { (void)kind; }
+  virtual void hideResultText() {}
 };
 
 // How a screen runs the common cycle.
@@ -57,6 +63,9 @@ struct CycleRules {
   bool spinningUntilFinished = false;
   // Phase-counter steps per win-flash tick.
   int winFlashSteps = 1;
+  // After the hold pause the result stands as text until a click or a key
+  // (in display mode: 3 s of text, then 1 s of the picture, by themselves).
+  bool resultTextAfterHold = false;
 };
 
 // The state of one open drawing screen; flags are -1 for yes and 0 for no.
@@ -72,10 +81,13 @@ struct DrawScreenState {
   quint32 WinFlashStart = 0;
   qint16 StopIconShown = 0;
   qint32 IdleTicks = 0;  // display mode: DispTM ticks since the screen was last busy
+  qint16 TextShown = 0;  // the result text waits to be dismissed
 };
 
 // Where a draw is between its start and the idle screen.
-enum class CyclePhase { Idle, Spin, Reach, WinFlash, Hold };
+// ResultText: the result stands as text; AfterResultText: in display mode, the
+// second the picture shows again before the screen is idle.
+enum class CyclePhase { Idle, Spin, Reach, WinFlash, Hold, ResultText, AfterResultText };
 
 // Flash colours: three per group (spin, reach, win), background and text.
 struct FlashPalette {
@@ -108,7 +120,12 @@ class DrawCycle {
   void reachTick();
   // group 0, 1, 2: TMR_BK1, TMR_BK2, TMR_BK3.
   void flashTick(int group);
+  // Ends the hold pause, and in display mode the result text's two pauses.
   void holdTick();
+  // Any click or key (Esc included) while the result text is up. True when
+  // the input was taken by the text: it is then used for nothing else. In
+  // display mode the text keeps its time and the input is only swallowed.
+  bool dismissResultText();
   // Display mode, every second: a draw starts by itself once the screen has
   // been idle for three ticks (on the fourth tick after loading).
   void displayTick();
@@ -125,7 +142,8 @@ class DrawCycle {
   const DrawScreenState& state() const { return s_; }
   CyclePhase phase() const { return phase_; }
   int flashCounter() const { return flashCounter_; }
-  // Milliseconds left of the hold pause.
+  // Milliseconds left of the running pause (the hold, or a display-mode
+  // pause of the result text); 0 in any other phase.
   int holdRemainingMs() const;
   // Kinds taking part, kept within 1..12 whatever the settings file says.
   int kindCount() const;
@@ -135,6 +153,8 @@ class DrawCycle {
   void endFirstPhase();
   void FinishDraw();
   void afterWinFlash();
+  void startPause(CyclePhase phase, qint64 ms);
+  void endHold();
   void becomeIdle();
   void playResultSound();
   bool iconsOn() const;
@@ -150,6 +170,7 @@ class DrawCycle {
   CyclePhase phase_ = CyclePhase::Idle;
   int flashCounter_ = 0;
   quint32 holdStart_ = 0;
+  qint64 holdLengthMs_ = 0;
   bool ended_ = false;
 };
 

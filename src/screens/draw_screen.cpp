@@ -83,6 +83,7 @@ bool DrawScreen::load() {
   const int h = screen.height();
   cursorBand_ = QRect(qRound(w / 24.0), qRound(h - h / 10.0 - h / 36.0), qRound(w * 22.0 / 24.0),
                       qRound(h / 10.0));
+  if (!loadContent()) return false;
   layoutScreen();
 
   goCursor_ = iconCursor(QStringLiteral("go.ico"));
@@ -166,6 +167,13 @@ void DrawScreen::showStatusTableIfIdle() {
 void DrawScreen::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (!cycle_ || cycle_->ended()) return;
+  // Any key, Esc included, only dismisses the result text; a key held down
+  // that dismissed it repeats into nothing.
+  if (cycle_->dismissResultText() || (event->isAutoRepeat() && dismissedByKey_)) {
+    dismissedByKey_ = true;
+    return;
+  }
+  dismissedByKey_ = false;
   const DrawScreenState& s = cycle_->state();
   if (event->key() == Qt::Key_Escape) {
     if (s.Spinning == -1 &&
@@ -190,7 +198,23 @@ void DrawScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DrawScreen::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) clipCursor();
+  switch (event->type()) {
+    case QEvent::WindowActivate: clipCursor(); break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // Any button anywhere on the screen only dismisses the result text,
+      // before the screen's own handling could take it as a start. The second
+      // press of a double click that dismissed it must not start a draw.
+      if (cycle_ && (cycle_->dismissResultText() ||
+                     (event->type() == QEvent::MouseButtonDblClick && dismissedByPress_))) {
+        dismissedByPress_ = event->type() == QEvent::MouseButtonPress;
+        event->accept();
+        return true;
+      }
+      dismissedByPress_ = false;
+      break;
+    default: break;
+  }
   return QWidget::event(event);
 }
 

@@ -40,8 +40,9 @@ class DrawScreen : public QWidget, public DrawCycleView {
   DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent = nullptr);
   ~DrawScreen() override;
 
-  // Load: re-reads the settings and prepares the screen. False when no ticket
-  // is left; the program has then been told to end.
+  // Load: re-reads the settings and prepares the screen. False when the
+  // screen cannot open: no ticket is left (the program has then been told to
+  // end), or what it shows could not be had (it has said so).
   bool load();
 
   // Shows the loaded screen over the whole display, modal, and returns when it
@@ -77,6 +78,9 @@ class DrawScreen : public QWidget, public DrawCycleView {
   virtual FlashPalette flashPalette() const = 0;
   virtual CycleRules cycleRules() const { return {}; }
   virtual void layoutScreen() = 0;
+  // What the screen shows and must have before it opens (the pictures of
+  // screen 4). False: the screen has told the operator and does not open.
+  virtual bool loadContent() { return true; }
   // Screens 3 to 7 start draws by themselves in display mode.
   virtual bool startsDrawsInDisplayMode() const { return false; }
   bool inDisplayMode() const { return ctx_.env.DisplayMode == -1; }
@@ -85,6 +89,9 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void startOrStop(bool testsStopByClick);
   void showStatusTableIfIdle();
 
+  // Any key or mouse button while the result text is up only dismisses it
+  // (a child widget that takes mouse presses itself must leave them to the
+  // screen, as the labels and pictures here do).
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -114,6 +121,8 @@ class DrawScreen : public QWidget, public DrawCycleView {
   std::optional<QRect> savedClipRect_;
   bool cursorHidden_ = false;
   bool unloaded_ = false;
+  bool dismissedByPress_ = false;  // the last press dismissed the result text
+  bool dismissedByKey_ = false;    // the key held down dismissed it
   int clipAttempts_ = 0;
   std::array<bool, kCycleTimerCount> running_{};
   CursorLook cursorLook_ = CursorLook::Crosshair;
