@@ -75,9 +75,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M6>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F34"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M7>(ctx, statusTable); });
-  // The defaults routine measures both drums; each measurement saves itself.
+  // The settings rebuild measures both drums and each measurement saves
+  // itself; a drum behaviour dialog asks with DrumSpeedSetupOrigin 1 and
+  // takes the speeds unsaved.
   ctx.hooks.measureDrumSpeed = [&ctx](int screenNo) {
-    ctx.run.DrumSpeedSetupOrigin = 0;
     MeasureDrumSpeed(ctx, screenNo == 6 ? StripDirection::Horizontal : StripDirection::Vertical);
   };
 }

@@ -19,12 +19,8 @@ struct RuntimeValues {
   qint16 SimulationOn = 0;       // -1 while the simulation draws
   qint16 SimulationBand = 1;     // band the simulation forces (1-5)
   qint16 Screen7Horizontal = 0;  // 1 when screen 7 runs its horizontal drum
-  qint16 DrumSpeedSetup = 0;     // -1 while a drum speed measurement runs
-  // Who asked for the measurement: 0 the defaults routine, which saves the
-  // speeds; 1 a behaviour dialog, which keeps them until its own register.
-  qint16 DrumSpeedSetupOrigin = 0;
-  QString LogPath;        // the drawing log
-  QString VolumeCommand;  // program that opens the system volume control
+  QString LogPath;               // the drawing log
+  QString VolumeCommand;         // program that opens the system volume control
   qint16 PasswordOk = 0;
   // The drum speed measurement: DrumSpeedSetup is -1 while screen 5 or 6
   // opens only to measure. DrumSpeedSetupOrigin says who asked: 0 the

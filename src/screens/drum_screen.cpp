@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -86,6 +87,14 @@ CycleRules DrumScreen::cycleRules() const {
   rules.flashesWhileSpinning = false;
   // The screen is busy until the result's flash, hold and text are over.
   rules.spinningUntilFinished = true;
+  // Screen 7 follows the setting of the drum in use: the text phase runs
+  // when either drum asks for it and is passed over for the other one.
+  EnvironmentData& e = ctx_.env;
+  const bool vertical =
+      screenNo_ != 6 && SettingsOfDrum(e, StripDirection::Vertical).ShowText == -1;
+  const bool horizontal =
+      screenNo_ != 5 && SettingsOfDrum(e, StripDirection::Horizontal).ShowText == -1;
+  rules.resultTextAfterHold = vertical || horizontal;
   return rules;
 }
 
@@ -208,8 +217,8 @@ void DrumScreen::layoutResultText() {
   LB->hide();
 }
 
-void DrumScreen::ShowResultText() {
-  const int win = std::clamp<int>(ctx_.run.WinKind, 0, 11);
+void DrumScreen::ShowResultText(int kind) {
+  const int win = std::clamp(kind, 0, 11);
   const LabelFitting& f = labelFit_[static_cast<size_t>(win)];
   LB->setText(f.caption);
   QFont font = LB->font();
@@ -347,7 +356,23 @@ void DrumScreen::setReachPace() {
 
 void DrumScreen::resultReached(int winKind, bool) {
   shownKind_ = static_cast<qint16>(winKind);
-  if (ctx_.run.DrawFlash == -1) ShowResultText();
+  if (ctx_.run.DrawFlash == -1) ShowResultText(winKind);
+}
+
+void DrumScreen::showResultText(int kind) {
+  if (settings().ShowText != -1) {
+    // Screen 7's other drum asked for the text, this one did not.
+    QTimer::singleShot(0, this, [this] { cycle_->dismissResultText(); });
+    return;
+  }
+  ShowResultText(kind);
+  drumView()->hide();
+}
+
+void DrumScreen::hideResultText() {
+  LB->hide();
+  textShown_ = false;
+  drumView()->show();
 }
 
 void DrumScreen::setFlashColours(qint32, qint32) {
@@ -424,6 +449,8 @@ void DrumScreen::mousePressEvent(QMouseEvent* event) {
 void DrumScreen::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (!cycle_ || cycle_->ended()) return;
+  // Any key, Esc included, only puts the result text away.
+  if (cycle_->dismissResultText()) return;
   if (textShown_) {
     textShown_ = false;
     return;

@@ -104,6 +104,8 @@ class DrumScreen : public DrawScreen {
   void drawStarting() override;
   void reachStarting(int shownKind) override;
   void resultReached(int winKind, bool afterReach) override;
+  void showResultText(int kind) override;
+  void hideResultText() override;
   void drawFinished() override;
 
  private:
@@ -113,7 +115,7 @@ class DrumScreen : public DrawScreen {
   bool openStrip(StripDirection drum);
   void selectDrum(StripDirection drum);
   void layoutResultText();
-  void ShowResultText();
+  void ShowResultText(int kind);
   void beginSpin();
   void spinStep();
   void reachStep();

@@ -66,6 +66,8 @@ class DrumScreensTest : public QObject {
   void screen7Rules();
   void screen7AlternatesAndKeepsTheKind();
   void missingStripIsRebuiltThenNamed();
+  void resultTextUntilAKey();
+  void screen7TextFollowsTheDrumInUse();
 };
 
 void DrumScreensTest::wholeDraw_data() {
@@ -340,11 +342,18 @@ void DrumScreensTest::screen7Rules() {
     qint16 next;
   };
   const Case cases[] = {
-      {1, 0, 0, false, 0}, {0, 1, 0, false, 1}, {0, 2, 0, false, 1},
-      {1, 2, 0, false, 0}, {1, 4, 1, false, 1},  // a setting the screen does not know keeps the
-                                                 // last direction
-      {0, 0, 1, true, 1},  {1, 1, 1, true, 0},  {0, 4, 1, true, 1},
-      {1, 4, 0, true, 0},  {0, 2, 0, true, 1},  {1, 0, 0, true, 0},
+      {1, 0, 0, false, 0},
+      {0, 1, 0, false, 1},
+      {0, 2, 0, false, 1},
+      {1, 2, 0, false, 0},
+      {1, 4, 1, false, 1},  // a setting the screen does not know keeps the
+                            // last direction
+      {0, 0, 1, true, 1},
+      {1, 1, 1, true, 0},
+      {0, 4, 1, true, 1},
+      {1, 4, 0, true, 0},
+      {0, 2, 0, true, 1},
+      {1, 0, 0, true, 0},
   };
   for (const Case& c : cases) {
     qint16 setting7 = c.setting;
@@ -412,6 +421,59 @@ void DrumScreensTest::missingStripIsRebuiltThenNamed() {
   f.click(f.middle());
   f.driver->runUntilIdle(120000);
   QCOMPARE(f.kindShown(), 2);
+}
+
+void DrumScreensTest::resultTextUntilAKey() {
+  DrumFixture<POMU_M5> f([](EnvironmentData& e) { e.Screen5ShowText = -1; });
+  f.results = {{3, 1, 2, 0, 0}, {2, 1, 0, 0, 0}};
+  QVERIFY(f.s().load());
+  f.click(f.middle());
+  f.driver->runUntilIdle(120000);
+  // The hold is over and the name stands alone on the window until a key.
+  QCOMPARE(f.phase(), CyclePhase::ResultText);
+  QVERIFY(f.s().drumView()->isHidden());
+  QVERIFY(!f.s().LB->isHidden());
+  QCOMPARE(f.s().LB->text(), f.t.ctx.env.KindName[3]);
+  QCOMPARE(f.s().LB->geometry(), f.s().labelFit(3).rect);
+  f.driver->run(30000);
+  QCOMPARE(f.phase(), CyclePhase::ResultText);
+  // Esc only puts the text away.
+  f.key(Qt::Key_Escape);
+  QVERIFY(f.s().cycle().idle());
+  QVERIFY(!f.s().QuitRequested());
+  QVERIFY(f.s().LB->isHidden());
+  QVERIFY(!f.s().drumView()->isHidden());
+  QCOMPARE(f.kindShown(), 3);
+  QCOMPARE(f.draws, 1);
+  QVERIFY(!f.t.prompter.texts().contains("強制終了しますか？"));
+}
+
+void DrumScreensTest::screen7TextFollowsTheDrumInUse() {
+  DrumFixture<POMU_M7> f([](EnvironmentData& e) {
+    e.Screen5ShowText = -1;
+    e.Screen6ShowText = 0;
+  });
+  f.results = {{3, 1, 2, 0, 0}, {2, 1, 0, 0, 0}};
+  QVERIFY(f.s().load());
+  // Horizontal first: no text, the screen is idle after the hold.
+  f.key(Qt::Key_Return);
+  QCOMPARE(f.s().activeDrum(), StripDirection::Horizontal);
+  f.driver->runUntilIdle(120000);
+  for (int i = 0; i < 5 && !f.s().cycle().idle(); ++i) {
+    QCoreApplication::processEvents();
+    f.driver->run(10);
+  }
+  QVERIFY(f.s().cycle().idle());
+  QVERIFY(f.s().LB->isHidden());
+  // Vertical next: its text waits for the participant.
+  f.key(Qt::Key_Return);
+  QCOMPARE(f.s().activeDrum(), StripDirection::Vertical);
+  f.driver->runUntilIdle(120000);
+  QCOMPARE(f.phase(), CyclePhase::ResultText);
+  QCOMPARE(f.s().LB->text(), f.t.ctx.env.KindName[2]);
+  f.click(f.middle());
+  QVERIFY(f.s().cycle().idle());
+  QCOMPARE(f.draws, 2);
 }
 
 QTEST_MAIN(DrumScreensTest)
