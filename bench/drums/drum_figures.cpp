@@ -191,7 +191,11 @@ int Demo(int screenNo, const QString& scene) {
     p.ctx.env.SpinTime1 = 0;
     p.ctx.env.SpinTime2 = 0;
   }
-  if (reach > 0) p.ctx.env.SpinTime1 = 0;
+  if (reach > 0 || scene == "result") {
+    // Straight into the reach or the result: a short spin at the fastest speed.
+    p.ctx.env.SpinTime1 = 0;
+    p.ctx.env.Screen5Speed = p.ctx.env.Screen6Speed = 1;
+  }
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(screen.get(), &enter);
   QApplication::exec();
