@@ -51,8 +51,9 @@ const QImage& DrumView::cellImage(int index) {
 }
 
 void DrumView::paintEvent(QPaintEvent* event) {
+  // The paint engine keeps to the region itself; a clip set here as well
+  // would take every cell off the plain copy path.
   QPainter painter(this);
-  painter.setClipRegion(event->region());
   // The cells cover all but the last pixel line across the drum, which the
   // strip's one-pixel shift leaves to the window's colour.
   const QColor back = palette().color(QPalette::Window);
