@@ -31,6 +31,8 @@
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
+#include "screens/drum_screen.h"
+#include "screens/drum_speed_measurement.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "screens/pomu_m2_box_grid.h"
@@ -110,4 +112,16 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
       [&ctx, &menu, passwordTries] { CTSSET3(ctx, *passwordTries, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP35"), [&ctx, &menu] { CTSSET1(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP27"), [&ctx, &menu] { CTSSET7(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("F32"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M5>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F33"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M6>(ctx, statusTable); });
+  menu.setEntryAction(QStringLiteral("F34"),
+                      [&ctx, statusTable] { OpenModalScreen<POMU_M7>(ctx, statusTable); });
+  // The settings rebuild measures both drums and each measurement saves
+  // itself; a drum behaviour dialog asks with DrumSpeedSetupOrigin 1 and
+  // takes the speeds unsaved.
+  ctx.hooks.measureDrumSpeed = [&ctx](int screenNo) {
+    MeasureDrumSpeed(ctx, screenNo == 6 ? StripDirection::Horizontal : StripDirection::Vertical);
+  };
 }

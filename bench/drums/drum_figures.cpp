@@ -1,0 +1,218 @@
+// Figures of the drum screens on a real display (run under Xvfb by
+// drum_figures.sh). Each figure stands beside a baseline from the same run:
+//   frame      processor time per drum frame (a step moved and painted) at
+//              the display's size, against a window that paints one prepared
+//              full-screen picture per frame, the least any frame can cost
+//   steps S    steps per second the spin of screen 5 reaches at speed S, and
+//              how far the gaps between steps stray from S + 1 ms, against
+//              the 1000 / (S + 1) the setting asks for
+//   memory     resident memory of screen 5 after 1,000 automatic draws in
+//              display mode against after 10
+//   demo N S   screen N in scene S (spin, swing, two, three, result), for
+//              screenshots
+// The strip cells are made from the kinds' names at the display's size, so
+// every frame moves full-screen pictures as the strip files would.
+#include "../screens/figure_tools.h"
+
+#include "core/japanese_fonts.h"
+#include "screens/drum_screen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+
+using namespace figures;
+
+namespace {
+
+std::unique_ptr<DrumCells> NameCells(const ProgramContext& ctx, StripDirection drum, QSize size) {
+  QStringList names;
+  for (int i = 0; i < ctx.env.KindCount; ++i) names << ctx.env.KindName[i];
+  return std::make_unique<NameDrumCells>(drum, size, names, QColor(250, 240, 200),
+                                         QColor(40, 40, 120));
+}
+
+// reach: the reach every draw makes, or -1 for the stand-in draw's own.
+template <class Screen>
+std::unique_ptr<Screen> MakeScreen(Program& p, int reach = -1) {
+  DrawScreenServices services{[&p, reach] {
+                                const bool saved = p.standInDraw();
+                                if (reach >= 0) p.ctx.run.ReachState = static_cast<qint16>(reach);
+                                return saved;
+                              },
+                              nullptr, nullptr};
+  auto screen = std::make_unique<Screen>(p.ctx, std::move(services));
+  const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
+  screen->setStripOpener(
+      [&p, size](StripDirection drum, QString*) { return NameCells(p.ctx, drum, size); });
+  return screen;
+}
+
+// One full-screen picture painted per frame.
+class PlainFrame final : public QWidget {
+ public:
+  explicit PlainFrame(QSize size) : picture_(size, QImage::Format_RGB32) {
+    picture_.fill(QColor(250, 240, 200));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+  }
+
+ private:
+  QImage picture_;
+};
+
+int Frame() {
+  Program p;
+  const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
+  constexpr int kFrames = 600;
+  // The drum: steps of a tenth of a cell, every frame painted before the next.
+  QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  window.setGeometry(QRect(QPoint(0, 0), size));
+  auto* view = new DrumView(StripDirection::Vertical, &window);
+  view->setGeometry(window.rect());
+  view->setCells(NameCells(p.ctx, StripDirection::Vertical, size));
+  window.showFullScreen();
+  RunFor(500);
+  const int span = size.height() * p.ctx.env.KindCount;
+  qint32 offset = 0;
+  double start = CpuSeconds();
+  for (int i = 0; i < kFrames; ++i) {
+    offset -= size.height() / 10;
+    if (offset <= -span) offset += span;
+    view->setStripOffset(offset);
+    view->repaint();
+  }
+  const double drum = (CpuSeconds() - start) / kFrames * 1000.0;
+  window.hide();
+
+  PlainFrame plain(size);
+  plain.setGeometry(QRect(QPoint(0, 0), size));
+  plain.showFullScreen();
+  RunFor(500);
+  start = CpuSeconds();
+  for (int i = 0; i < kFrames; ++i) plain.repaint();
+  const double baseline = (CpuSeconds() - start) / kFrames * 1000.0;
+  std::printf("frame %dx%d: drum %.3f ms, one full-screen picture %.3f ms, ratio %.2fx\n",
+              size.width(), size.height(), drum, baseline, drum / baseline);
+  return 0;
+}
+
+int Steps(int speed) {
+  Program p;
+  p.ctx.env.Screen5Speed = static_cast<qint16>(speed);
+  p.ctx.env.SpinTime1 = 6;
+  p.ctx.env.StopByClick = 0;
+  p.ctx.env.DisplayMode = 0;
+  p.save();
+  auto screen = MakeScreen<POMU_M5>(p);
+  QElapsedTimer clock;
+  std::vector<qint64> fullSpeed;
+  screen->setStepObserver([&] {
+    if (screen->motion().SpinPhase() == 2) fullSpeed.push_back(clock.nsecsElapsed());
+  });
+  if (!screen->load()) return 1;
+  screen->showFullScreen();
+  RunFor(500);
+  clock.start();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(screen.get(), &enter);
+  RunFor(5000);
+  if (fullSpeed.size() < 2) return 1;
+  const double seconds = static_cast<double>(fullSpeed.back() - fullSpeed.front()) / 1e9;
+  const double achieved = static_cast<double>(fullSpeed.size() - 1) / seconds;
+  const Deviation d = Measure(fullSpeed, speed + 1);
+  std::printf(
+      "steps speed %d: %.0f steps/s, asked %.0f (%.2fx); gaps stray %.3f ms on "
+      "average, %.3f ms at worst, over %d steps\n",
+      speed, achieved, 1000.0 / (speed + 1), achieved / (1000.0 / (speed + 1)), d.meanMs, d.worstMs,
+      d.ticks);
+  return 0;
+}
+
+int Memory() {
+  Program p;
+  p.ctx.env.DisplayMode = -1;
+  p.ctx.env.Screen5Speed = 0;
+  p.ctx.env.Screen5ReachSpeed1 = 0;
+  p.ctx.env.Screen5ReachSpeed2 = 0;
+  p.ctx.env.SpinTime1 = 0;
+  p.ctx.env.SpinTime2 = 0;
+  p.ctx.env.HoldSeconds = 0;
+  p.ctx.env.WinFlashSeconds = 0;
+  p.reachCycle = true;
+  p.save();
+  auto screen = MakeScreen<POMU_M5>(p);
+  if (!screen->load()) return 1;
+  screen->showFullScreen();
+  double after10 = 0;
+  // Display mode starts a draw on the fourth idle tick of DispTM; its ticks
+  // are given at once here so that a thousand draws take minutes, not hours.
+  while (p.draws < 1001) {
+    if (screen->cycle().idle()) QMetaObject::invokeMethod(&screen->DispTM, "timeout");
+    QCoreApplication::processEvents();
+    if (p.draws == 11 && after10 == 0) after10 = ResidentMb();
+  }
+  while (!screen->cycle().idle()) QCoreApplication::processEvents();
+  const double after1000 = ResidentMb();
+  std::printf("memory: %.1f MB after 1000 automatic draws, %.1f MB after 10 (+%.2f MB)\n",
+              after1000, after10, after1000 - after10);
+  return 0;
+}
+
+int Demo(int screenNo, const QString& scene) {
+  Program p;
+  p.ctx.env.SpinTime1 = 30;
+  p.ctx.env.SpinTime2 = 30;
+  p.ctx.env.StopByClick = 0;
+  p.ctx.env.HoldSeconds = 60;
+  p.ctx.env.DisplayMode = 0;
+  p.ctx.env.Screen5ShowText = p.ctx.env.Screen6ShowText = 0;
+  p.flash = 0;
+  p.save();
+  // The reach of the draw: 1 swings, 4 two faces, 5 three faces.
+  const int reach = scene == "swing" ? 1 : scene == "two" ? 4 : scene == "three" ? 5 : 0;
+  std::unique_ptr<DrumScreen> screen;
+  if (screenNo == 5) screen = MakeScreen<POMU_M5>(p, reach);
+  if (screenNo == 6) screen = MakeScreen<POMU_M6>(p, reach);
+  if (screenNo == 7) screen = MakeScreen<POMU_M7>(p, reach);
+  if (!screen || !screen->load()) return 1;
+  screen->showFullScreen();
+  RunFor(300);
+  if (scene == "result") {
+    p.ctx.env.SpinTime1 = 0;
+    p.ctx.env.SpinTime2 = 0;
+  }
+  if (reach > 0 || scene == "result") {
+    // Straight into the reach or the result: a short spin at the fastest speed.
+    p.ctx.env.SpinTime1 = 0;
+    p.ctx.env.Screen5Speed = p.ctx.env.Screen6Speed = 1;
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(screen.get(), &enter);
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  InstallJapaneseFontSubstitutes();
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const int number = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+  if (mode == "frame") return Frame();
+  if (mode == "steps") return Steps(number);
+  if (mode == "memory") return Memory();
+  if (mode == "demo") return Demo(number, argc > 3 ? QString::fromLocal8Bit(argv[3]) : "spin");
+  std::fprintf(stderr, "usage: drum_figures frame | steps SPEED | memory | demo 5|6|7 SCENE\n");
+  return 2;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Figures of drawing screens 5, 6 and 7 under Xvfb, and their screenshots.
+# Usage: bench/drums/drum_figures.sh [figures|shots] [display]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+what="${1:-figures}"
+display="${2:-:63}"
+ninja -C build -j2 drum_figures >/dev/null
+program=build/bench/drum_figures
+
+xvfb=
+start_display() {  # width height
+  stop_display
+  Xvfb "$display" -screen 0 "${1}x${2}x24" >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+}
+stop_display() {
+  if [ -n "$xvfb" ]; then kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=; fi
+}
+trap stop_display EXIT
+
+if [ "$what" = shots ]; then
+  mkdir -p docs/screenshots
+  for size in 1024x768 1920x1080; do
+    start_display "${size%x*}" "${size#*x}"
+    for shot in "5 spin" "5 swing" "5 result" "6 spin" "6 three" "6 result" "7 spin" "7 two" \
+                "7 result"; do
+      set -- $shot
+      DISPLAY="$display" "$program" demo "$1" "$2" 2>/dev/null &
+      demo=$!
+      sleep 5
+      DISPLAY="$display" import -window root "docs/screenshots/pomu_m$1_$2_${size}.png"
+      kill "$demo"; wait "$demo" 2>/dev/null || true
+    done
+  done
+  exit 0
+fi
+
+for size in 1920x1080 3840x2160; do
+  start_display "${size%x*}" "${size#*x}"
+  DISPLAY="$display" "$program" frame 2>/dev/null
+done
+start_display 1024 768
+for speed in 0 9 19 50; do DISPLAY="$display" "$program" steps "$speed" 2>/dev/null; done
+DISPLAY="$display" "$program" memory 2>/dev/null

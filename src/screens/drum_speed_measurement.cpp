@@ -1,0 +1,114 @@
+#include "screens/drum_speed_measurement.h"
+
+#include "core/stored_colour.h"
+#include "engine/data_files.h"
+#include "screens/drum_screen.h"
+#include "screens/drum_view.h"
+#include "screens/qt_sound_player.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+DrumSpeedSearch::DrumSpeedSearch(int cell, quint32 thresholdMs, quint32 now)
+    : cell_(std::max(1, cell)),
+      stepSize_(std::max(1, cell / 10)),
+      threshold_(thresholdMs),
+      passStart_(now) {}
+
+DrumSpeedSearch::Step DrumSpeedSearch::step(quint32 now) {
+  offset_ -= stepSize_;
+  if (offset_ >= -cell_) return Step::Moved;
+  // The pass is over: eleven waits and ten frames.
+  if (now - passStart_ > threshold_) {
+    result_.Speed = static_cast<qint16>(delay_);
+    result_.ReachSpeed1 = static_cast<qint16>(delay_ / 2);
+    result_.ReachSpeed2 = static_cast<qint16>(0.35 * delay_);
+    result_.found = true;
+    return Step::Done;
+  }
+  delay_ += 2;
+  if (delay_ > 199) return Step::Done;
+  passStart_ = now;
+  offset_ = 0;
+  return Step::NextPass;
+}
+
+quint32 DrumSpeedThresholdMs(StripDirection drum) {
+  return drum == StripDirection::Vertical ? 200 : 300;
+}
+
+DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
+                            std::unique_ptr<SoundPlayer> sound) {
+  ctx.run.DrumSpeedSetup = -1;
+  EnvironmentData& e = ctx.env;
+  const QSize screen(e.ScreenWidth > 0 ? e.ScreenWidth : ctx.screenSize().width(),
+                     e.ScreenHeight > 0 ? e.ScreenHeight : ctx.screenSize().height());
+  const bool vertical = drum == StripDirection::Vertical;
+
+  QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  window.setGeometry(QRect(QPoint(0, 0), screen));
+  SetWindowColour(&window, e.Screen1BackColor);
+  auto* view = new DrumView(drum, &window);
+  view->setGeometry(window.rect());
+  SetWindowColour(view, e.Screen1BackColor);
+  QString problem;
+  std::unique_ptr<DrumCells> cells = OpenDrumStrip(ctx, drum, &problem);
+  if (!cells) {
+    // The time goes into moving full-screen cells; names do as well as pictures.
+    QStringList names;
+    for (int i = 0; i < std::clamp<int>(e.KindCount, 1, 12); ++i) names << e.KindName[i];
+    cells = std::make_unique<NameDrumCells>(drum, screen, names, StoredColour(e.Screen37BackColor),
+                                            StoredColour(e.Screen37ForeColor));
+  }
+  view->setCells(std::move(cells));
+  window.setWindowModality(Qt::ApplicationModal);
+  window.showFullScreen();
+
+  if (e.SoundEnabled == -1) {
+    if (!sound) sound = std::make_unique<QtSoundPlayer>();
+    sound->open(e.SoundFiles[0]);
+    sound->play();
+  }
+  qint16& speed = vertical ? e.Screen5Speed : e.Screen6Speed;
+  qint16& reach1 = vertical ? e.Screen5ReachSpeed1 : e.Screen6ReachSpeed1;
+  qint16& reach2 = vertical ? e.Screen5ReachSpeed2 : e.Screen6ReachSpeed2;
+  speed = 50;
+  reach1 = 50;
+
+  DrumSpeedSearch search(vertical ? screen.height() : screen.width(), DrumSpeedThresholdMs(drum),
+                         ctx.clock.milliseconds());
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    const DrumSpeedSearch::Step step = search.step(ctx.clock.milliseconds());
+    if (step == DrumSpeedSearch::Step::Done) {
+      loop.quit();
+      return;
+    }
+    view->setStripOffset(search.StripOffset());
+    // Painted now, not when the event loop gets round to it: the next wait
+    // starts only once the frame is on screen.
+    view->repaint();
+    timer.start(search.waitMs());
+  });
+  view->repaint();
+  timer.start(search.waitMs());
+  loop.exec();
+
+  const DrumSpeeds result = search.result();
+  if (result.found) {
+    speed = result.Speed;
+    reach1 = result.ReachSpeed1;
+    reach2 = *result.ReachSpeed2;
+  }
+  if (sound) sound->close();
+  window.hide();
+  ctx.prompter.message(vertical ? QStringLiteral("垂直回転のドラム回転スピードを設定しました。")
+                                : QStringLiteral("水平回転のドラム回転スピードを設定しました。"),
+                       MessageIcon::Information, QStringLiteral("回転設定"));
+  if (ctx.run.DrumSpeedSetupOrigin == 0) SaveEnvironment(ctx);
+  ctx.run.DrumSpeedSetup = 0;
+  return result;
+}

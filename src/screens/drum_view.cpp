@@ -1,0 +1,156 @@
+#include "screens/drum_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+DrumView::DrumView(StripDirection direction, QWidget* parent)
+    : QWidget(parent), direction_(direction) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Every pixel is painted each time: nothing behind needs drawing first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void DrumView::setCells(std::unique_ptr<DrumCells> cells) {
+  cells_ = std::move(cells);
+  cache_.clear();
+  recent_.fill(-1);
+  update();
+}
+
+void DrumView::setStripOffset(qint32 offset) {
+  if (offset == offset_) return;
+  offset_ = offset;
+  update();
+}
+
+void DrumView::setPanel(PanelKind kind, std::array<qint16, 3> faces, qint32 offset, int jitter) {
+  if (kind == panel_ && faces == faces_ && offset == panelOffset_ && jitter == jitter_) return;
+  panel_ = kind;
+  faces_ = faces;
+  panelOffset_ = offset;
+  jitter_ = jitter;
+  update();
+}
+
+const QImage& DrumView::cellImage(int index) {
+  auto found = cache_.find(index);
+  if (found != cache_.end()) return found->second;
+  // Kept in the format the window is painted in, so that drawing a cell is a
+  // plain copy; only the cells seen last are kept.
+  QImage image = cells_ ? cells_->cell(index) : QImage();
+  if (!image.isNull() && image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  const int oldest = recent_.back();
+  if (oldest >= 0) cache_.erase(oldest);
+  std::rotate(recent_.rbegin(), recent_.rbegin() + 1, recent_.rend());
+  recent_.front() = index;
+  return cache_[index] = std::move(image);
+}
+
+void DrumView::paintEvent(QPaintEvent* event) {
+  // The paint engine keeps to the region itself; a clip set here as well
+  // would take every cell off the plain copy path.
+  QPainter painter(this);
+  // The cells cover all but the last pixel line across the drum, which the
+  // strip's one-pixel shift leaves to the window's colour.
+  const QColor back = palette().color(QPalette::Window);
+  if (direction_ == StripDirection::Vertical)
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), back);
+  else
+    painter.fillRect(QRect(0, height() - 1, width(), 1), back);
+  if (panel_ == PanelKind::None) {
+    paintStrip(painter);
+    return;
+  }
+  // The panel covers the drum but for the pixel row its jitter uncovers.
+  const bool vertical = direction_ == StripDirection::Vertical;
+  const int faces = panel_ == PanelKind::TwoFace ? 2 : 3;
+  const QSize cell = size();
+  const QRect panelRect =
+      vertical ? QRect(panelOffset_ - 1, jitter_, cell.width() * faces, cell.height())
+               : QRect(0, panelOffset_ - 1, cell.width(), cell.height() * faces);
+  const QRegion uncovered = event->region().subtracted(panelRect);
+  if (!uncovered.isEmpty()) {
+    painter.save();
+    painter.setClipRegion(uncovered);
+    paintStrip(painter);
+    painter.restore();
+  }
+  paintPanel(painter);
+}
+
+void DrumView::paintStrip(QPainter& painter) {
+  const bool vertical = direction_ == StripDirection::Vertical;
+  const int cell = vertical ? height() : width();
+  if (cell <= 0) return;
+  const qint32 travelled = -offset_;
+  const int first = static_cast<int>(travelled / cell);
+  const int start = static_cast<int>(first * cell - travelled);
+  // The strip box stands one pixel before the window's edge across its axis.
+  for (int index = first, at = start; at < cell; ++index, at += cell) {
+    const QImage& image = cellImage(index);
+    const QPoint place = vertical ? QPoint(-1, at) : QPoint(at, -1);
+    if (image.isNull())
+      painter.fillRect(QRect(place, size()), palette().color(QPalette::Window));
+    else
+      painter.drawImage(place, image);
+  }
+}
+
+void DrumView::paintPanel(QPainter& painter) {
+  const bool vertical = direction_ == StripDirection::Vertical;
+  const int faces = panel_ == PanelKind::TwoFace ? 2 : 3;
+  const int extent = vertical ? width() : height();
+  const QPoint origin = vertical ? QPoint(panelOffset_ - 1, jitter_) : QPoint(0, panelOffset_ - 1);
+  for (int face = 0; face < faces; ++face) {
+    const int along = (vertical ? origin.x() : origin.y()) + face * extent;
+    if (along + extent <= 0 || along >= extent) continue;  // out of view
+    const QImage& image = cellImage(faces_[static_cast<size_t>(face)]);
+    const QPoint place = vertical ? QPoint(along, origin.y()) : QPoint(origin.x(), along);
+    if (image.isNull())
+      painter.fillRect(QRect(place, size()), palette().color(QPalette::Window));
+    else
+      painter.drawImage(place, image);
+  }
+  // The lines between the faces and at both ends.
+  painter.setPen(Qt::black);
+  for (int line = 0; line <= faces; ++line) {
+    const int along = (vertical ? origin.x() : origin.y()) + line * extent;
+    if (along < 0 || along >= extent) continue;
+    if (vertical)
+      painter.drawLine(along, 0, along, height() - 1);
+    else
+      painter.drawLine(0, along, width() - 1, along);
+  }
+}
+
+NameDrumCells::NameDrumCells(StripDirection direction, QSize cellSize, QStringList names,
+                             QColor back, QColor fore)
+    : direction_(direction), size_(cellSize), names_(std::move(names)), back_(back), fore_(fore) {}
+
+QImage NameDrumCells::cell(int index) const {
+  if (index < 0 || index >= cellCount() || names_.isEmpty() || size_.isEmpty()) return {};
+  auto found = made_.find(index);
+  if (found != made_.end()) return found->second;
+  if (made_.size() >= 4) made_.erase(made_.begin());
+  QImage image(size_, QImage::Format_RGB32);
+  image.fill(back_);
+  QPainter painter(&image);
+  const QString name = names_[index % names_.size()];
+  QFont font = painter.font();
+  font.setPixelSize(std::max(8, size_.height() / 4));
+  painter.setFont(font);
+  painter.setPen(fore_);
+  painter.drawText(image.rect(), Qt::AlignCenter, name.isEmpty() ? QStringLiteral("*") : name);
+  // The separator the strip pictures carry between cells.
+  painter.setPen(fore_);
+  if (direction_ == StripDirection::Vertical)
+    painter.drawLine(0, 0, size_.width() - 1, 0);
+  else
+    painter.drawLine(0, 0, 0, size_.height() - 1);
+  painter.end();
+  return made_[index] = image;
+}
