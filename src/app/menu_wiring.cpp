@@ -118,6 +118,9 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M6>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F34"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M7>(ctx, statusTable); });
+}
+
+void WireProgramHooks(ProgramContext& ctx) {
   // The settings rebuild measures both drums and each measurement saves
   // itself; a drum behaviour dialog asks with DrumSpeedSetupOrigin 1 and
   // takes the speeds unsaved.
