@@ -7,6 +7,8 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/pictures/gmset01_box_pictures.h"
+#include "dialogs/pictures/gmset02_drum_pictures.h"
 #include "dialogs/settings/kset03_sounds.h"
 #include "dialogs/settings/kset04_behaviour.h"
 #include "dialogs/tools/pmchk01_simulation.h"
@@ -38,6 +40,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
   menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] { PMCHK01(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS32"), [&ctx, &menu] { GMSET01(ctx, &menu).exec(); });
+  for (const char* drumPictures : {"SS42", "SS52", "SS62"})
+    menu.setEntryAction(QString::fromLatin1(drumPictures),
+                        [&ctx, &menu] { GMSET02(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S30"), [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S35"), [&ctx, &menu] {
     DetachedProgramStarter starter;
@@ -51,4 +57,13 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
                       [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
   menu.setEntryAction(QStringLiteral("F30"),
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
+}
+
+void WireProgramHooks(ProgramContext& ctx) {
+  // With PictureRebuild at -1 the dialog rebuilds the strips by itself and closes.
+  ctx.hooks.rebuildDrumPictures = [&ctx] {
+    GMSET02 dialog(ctx);
+    dialog.exec();
+    return dialog.stripsSaved();
+  };
 }
