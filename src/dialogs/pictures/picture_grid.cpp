@@ -16,7 +16,7 @@ constexpr int kColumnPitch = 116;
 constexpr int kLabelHeight = 18;
 // The tallest frame a proportion may ask for; a row has room for it.
 constexpr int kTallestFrame = 120;
-constexpr int kRowPitch = kLabelHeight + kTallestFrame + 8;
+constexpr int kRowPitch = kLabelHeight + kTallestFrame + 12;
 
 }  // namespace
 
@@ -90,7 +90,12 @@ void PictureGrid::setProportion(QSize proportion) {
   if (proportion.width() > 0 && proportion.height() > 0)
     height = static_cast<int>(qint64(kFrameWidth) * proportion.height() / proportion.width());
   height = qBound(8, height, kTallestFrame);
-  for (PictureFrame* frame : DRMCON) frame->resize(kFrameWidth, height);
+  // The second row follows the first: what room the frames leave stays below.
+  for (int i = 0; i < 12; ++i) {
+    const int y = (i / 6) * (kLabelHeight + height + 12);
+    Plbx[i]->move(Plbx[i]->x(), y);
+    DRMCON[i]->setGeometry(DRMCON[i]->x(), y + kLabelHeight, kFrameWidth, height);
+  }
 }
 
 void PictureGrid::showSelection(int index) {
