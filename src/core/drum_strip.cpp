@@ -70,7 +70,10 @@ class FileDrumCells final : public DrumCells {
   QImage read(int index) const {
     const int width = cellSize_.width();
     const int height = cellSize_.height();
-    QImage image(cellSize_, QImage::Format_RGB32);
+    // The file's rows are blue, green, red: copied as they are into an image
+    // taken for red, green, blue, converted by Qt's vectorised conversion and
+    // swapped back in place (Qt has no fast path from BGR888).
+    QImage image(cellSize_, QImage::Format_RGB888);
     if (image.isNull()) return image;
     const bool vertical = direction_ == StripDirection::Vertical;
     const int firstRow = vertical ? index * height : 0;
@@ -91,13 +94,14 @@ class FileDrumCells final : public DrumCells {
       if (!ReadAt(offset, buffer.data(), size)) return {};
       for (int r = 0; r < rows; ++r) {
         const int inBuffer = layout_.bottomUp ? rows - 1 - r : r;
-        const uchar* source = buffer.data() + qint64(inBuffer) * rowBytes;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y + r));
-        for (int x = 0; x < width; ++x, source += 3)
-          target[x] = qRgb(source[2], source[1], source[0]);
+        std::copy_n(buffer.data() + qint64(inBuffer) * rowBytes, qint64(width) * 3,
+                    image.scanLine(y + r));
       }
     }
-    return image;
+    QImage cell = image.convertToFormat(QImage::Format_RGB32);
+    image = QImage();
+    cell.rgbSwap();
+    return cell;
   }
 
   bool ReadAt(qint64 offset, uchar* data, qint64 size) const {
