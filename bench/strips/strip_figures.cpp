@@ -39,15 +39,18 @@ QString PicturePath(const QString& folder, int kind) {
 }
 
 void Build(const QString& folder, QSize cell, int kinds) {
+  std::vector<std::unique_ptr<DrumStripWriter>> writers;
+  std::vector<DrumStripJob> jobs;
   for (StripDirection direction : kDirections) {
-    DrumStripWriter writer(QDir(folder).filePath(DrumStripFileName(direction)), direction, cell,
-                           kinds + 2);
-    if (!writer.begin()) std::exit(1);
-    const DrumStripPaint paint =
-        PaintDrumStrip(writer, {direction, cell, kinds, Qt::white},
-                       [&](int kind) { return LoadPicture(PicturePath(folder, kind), cell); });
-    if (!paint.written || !writer.commit()) std::exit(1);
+    writers.push_back(std::make_unique<DrumStripWriter>(
+        QDir(folder).filePath(DrumStripFileName(direction)), direction, cell, kinds + 2));
+    if (!writers.back()->begin()) std::exit(1);
+    jobs.push_back({writers.back().get(), direction});
   }
+  PaintDrumStrips(jobs, cell, kinds, Qt::white,
+                  [&](int kind) { return LoadPicture(PicturePath(folder, kind), cell); });
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (!jobs[i].written || !writers[i]->commit()) std::exit(1);
 }
 
 // The same bytes as Build writes, in 4 MB pieces, through the same durable

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct EnvironmentData;
 struct ProgramContext;
@@ -86,3 +87,16 @@ struct DrumStripPaint {
 DrumStripPaint PaintDrumStrip(DrumStripWriter& writer, const DrumStripPlan& plan,
                               const std::function<QImage(int kind)>& picture,
                               const std::function<void(int cell)>& progress = {});
+
+// Both strips in one pass, as PaintDrumStrip paints one: each kind's picture
+// is read and stretched once for all of them. written tells, per strip,
+// whether every cell reached its file. Returns the first cell without a
+// picture, -1 when every cell had one.
+struct DrumStripJob {
+  DrumStripWriter* writer = nullptr;  // begun
+  StripDirection direction = StripDirection::Vertical;
+  bool written = false;
+};
+int PaintDrumStrips(std::vector<DrumStripJob>& jobs, QSize cellSize, int kinds,
+                    const QColor& background, const std::function<QImage(int kind)>& picture,
+                    const std::function<void(int cell)>& progress = {});

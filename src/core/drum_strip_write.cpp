@@ -124,27 +124,33 @@ bool DrumStripWriter::commit() {
   return true;
 }
 
-DrumStripPaint PaintDrumStrip(DrumStripWriter& writer, const DrumStripPlan& plan,
-                              const std::function<QImage(int kind)>& picture,
-                              const std::function<void(int cell)>& progress) {
-  DrumStripPaint result;
-  const QImage blank = MakeDrumStripCell({}, plan.cellSize, plan.direction, plan.background);
-  for (int i = 0; i < plan.kinds + 2; ++i) {
-    QImage cell = blank;
-    if (result.failedCell < 0) {
-      const int kind = i < plan.kinds ? i : i - plan.kinds;
-      const QImage shown = picture(kind);
-      if (shown.isNull())
-        result.failedCell = i;
-      else
-        cell = MakeDrumStripCell(shown, plan.cellSize, plan.direction, plan.background);
+int PaintDrumStrips(std::vector<DrumStripJob>& jobs, QSize cellSize, int kinds,
+                    const QColor& background, const std::function<QImage(int kind)>& picture,
+                    const std::function<void(int cell)>& progress) {
+  int failedCell = -1;
+  for (DrumStripJob& job : jobs) job.written = true;
+  for (int i = 0; i < kinds + 2; ++i) {
+    // One picture, read and stretched once, serves the cell of every strip.
+    QImage shown;
+    if (failedCell < 0) {
+      shown = picture(i < kinds ? i : i - kinds);
+      if (shown.isNull()) failedCell = i;
     }
-    if (!writer.writeCell(i, cell)) {
-      result.written = false;
-      return result;
+    for (DrumStripJob& job : jobs) {
+      if (!job.written) continue;
+      job.written =
+          job.writer->writeCell(i, MakeDrumStripCell(shown, cellSize, job.direction, background));
     }
     if (progress) progress(i);
   }
-  result.written = true;
-  return result;
+  return failedCell;
+}
+
+DrumStripPaint PaintDrumStrip(DrumStripWriter& writer, const DrumStripPlan& plan,
+                              const std::function<QImage(int kind)>& picture,
+                              const std::function<void(int cell)>& progress) {
+  std::vector<DrumStripJob> jobs{{&writer, plan.direction}};
+  const int failedCell =
+      PaintDrumStrips(jobs, plan.cellSize, plan.kinds, plan.background, picture, progress);
+  return {failedCell, jobs.front().written};
 }

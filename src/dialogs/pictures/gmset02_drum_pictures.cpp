@@ -56,40 +56,40 @@ bool GMSET02::buildDrumStrips() {
   const QColor background = QApplication::palette().color(QPalette::Base);
   // A strip at 2160p takes seconds: the operator sees it grow, and the
   // dialog stays answerable (the progress window keeps it from input).
-  QProgressDialog progress(QStringLiteral("ドラム画像を作成しています。"), QString(), 0,
-                           2 * (kinds + 2), this);
+  QProgressDialog progress(QStringLiteral("ドラム画像を作成しています。"), QString(), 0, kinds + 2,
+                           this);
   progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   progress.setAutoClose(false);
-  int step = 0;
 
-  bool refused = false;
+  constexpr StripDirection kStrips[2] = {StripDirection::Vertical, StripDirection::Horizontal};
   std::unique_ptr<DrumStripWriter> writers[2];
+  std::vector<DrumStripJob> jobs;
+  for (int i = 0; i < 2; ++i) {
+    writers[i] = std::make_unique<DrumStripWriter>(ctx_.filePath(DrumStripFileName(kStrips[i])),
+                                                   kStrips[i], cellSize, kinds + 2);
+    if (writers[i]->begin()) jobs.push_back({writers[i].get(), kStrips[i]});
+  }
+  const int failedCell = PaintDrumStrips(
+      jobs, cellSize, kinds, background,
+      [this, cellSize](int kind) {
+        // The strips show what the frames show.
+        const PictureFrame* frame = kind < 12 ? grid->DRMCON[kind] : nullptr;
+        return frame && frame->hasPicture() ? LoadPicture(frame->path(), cellSize) : QImage();
+      },
+      [&](int cell) { progress.setValue(cell + 1); });
+  progress.reset();
   bool written[2] = {false, false};
-  int index = 0;
-  for (StripDirection direction : {StripDirection::Vertical, StripDirection::Horizontal}) {
-    auto& writer = writers[index];
-    writer = std::make_unique<DrumStripWriter>(ctx_.filePath(DrumStripFileName(direction)),
-                                               direction, cellSize, kinds + 2);
-    DrumStripPaint paint;
-    if (writer->begin()) {
-      paint = PaintDrumStrip(
-          *writer, {direction, cellSize, kinds, background},
-          [this, cellSize](int kind) {
-            // The strips show what the frames show.
-            const PictureFrame* frame = kind < 12 ? grid->DRMCON[kind] : nullptr;
-            return frame && frame->hasPicture() ? LoadPicture(frame->path(), cellSize) : QImage();
-          },
-          [&](int) { progress.setValue(++step); });
-    }
-    written[index] = paint.written;
-    if (paint.failedCell >= 0 &&
+  for (const DrumStripJob& job : jobs)
+    written[job.writer == writers[0].get() ? 0 : 1] = job.written;
+
+  // Each strip asks on its own; the horizontal one even after the vertical one was declined.
+  bool refused = false;
+  for (StripDirection direction : kStrips)
+    if (failedCell >= 0 &&
         !ctx_.prompter.askYesNo(BuildFailedQuestion(direction), MessageIcon::Error))
       refused = true;
-    ++index;
-  }
-  progress.reset();
   if (refused) return false;  // the writers take their temporary files away
 
   bool saved = true;
