@@ -85,8 +85,12 @@ bool DrumStripWriter::writeCell(int index, const QImage& cell) {
     if (s.problem.isEmpty()) s.problem = QStringLiteral("cell %1 not written").arg(index);
     return false;
   }
-  // Format_BGR888 rows are the bitmap's rows: blue, green, red, padded to four bytes.
-  const QImage rows = cell.convertToFormat(QImage::Format_BGR888);
+  // The bitmap's rows are blue, green, red, padded to four bytes: the cell
+  // with red and blue swapped, as Format_RGB888 (Qt converts to that format
+  // fast, to Format_BGR888 slowly).
+  QImage swapped = cell.rgbSwapped();
+  const QImage rows = swapped.convertToFormat(QImage::Format_RGB888);
+  swapped = QImage();
   const int width = s.cellSize.width();
   const int height = s.cellSize.height();
   const qint64 rowBytes = qint64(width) * 3;
