@@ -2,5 +2,5 @@
 #include "core/application.h"
 
 int main(int argc, char* argv[]) {
-  return RunProgram(argc, argv, WireProgramHooks, WireMenuEntries);
+  return RunProgram(argc, argv, WireMenuEntries, WireProgramHooks);
 }

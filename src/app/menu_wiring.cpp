@@ -7,6 +7,8 @@
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
 #include "dialogs/configuration/rndfrmb_count_bands.h"
+#include "dialogs/pictures/gmset01_box_pictures.h"
+#include "dialogs/pictures/gmset02_drum_pictures.h"
 #include "dialogs/settings/bset02_screen2_boxes.h"
 #include "dialogs/settings/kset02_screen1_look.h"
 #include "dialogs/settings/kset03_sounds.h"
@@ -68,6 +70,10 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   });
   menu.setEntryAction(QStringLiteral("SP40"), [&ctx, &menu] { KANSOK(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("H02"), [&ctx, &menu] { K_VERFRM(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SS32"), [&ctx, &menu] { GMSET01(ctx, &menu).exec(); });
+  for (const char* drumPictures : {"SS42", "SS52", "SS62"})
+    menu.setEntryAction(QString::fromLatin1(drumPictures),
+                        [&ctx, &menu] { GMSET02(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S30"), [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("S35"), [&ctx, &menu] {
     DetachedProgramStarter starter;
@@ -126,5 +132,11 @@ void WireProgramHooks(ProgramContext& ctx) {
   // takes the speeds unsaved.
   ctx.hooks.measureDrumSpeed = [&ctx](int screenNo) {
     MeasureDrumSpeed(ctx, screenNo == 6 ? StripDirection::Horizontal : StripDirection::Vertical);
+  };
+  // With PictureRebuild at -1 the dialog rebuilds the strips by itself and closes.
+  ctx.hooks.rebuildDrumPictures = [&ctx] {
+    GMSET02 dialog(ctx);
+    dialog.exec();
+    return dialog.stripsSaved();
   };
 }

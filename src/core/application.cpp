@@ -38,7 +38,7 @@ bool InstallQtJapaneseTexts(QCoreApplication& app) {
   return QCoreApplication::installTranslator(translator);
 }
 
-int RunProgram(int argc, char* argv[], const HookWiring& wireHooks, const MenuWiring& wireMenu) {
+int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWiring& wireHooks) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
@@ -59,7 +59,7 @@ int RunProgram(int argc, char* argv[], const HookWiring& wireHooks, const MenuWi
   SeededRandomSource random;
   ProgramContext ctx(folder, prompter, clock, random);
   ctx.hooks.screenSize = PrimaryScreenSize;
-  wireHooks(ctx);
+  if (wireHooks) wireHooks(ctx);
 
   // Held until the program ends: it is what keeps a second copy out.
   ProgramFolderLock lock(folder);

@@ -11,15 +11,16 @@ class ProgramHelp;
 // executable supplies it: core knows the main window, not the screens and
 // dialogs behind its entries.
 using MenuWiring = std::function<void(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help)>;
-// Fills the engine's hooks (drum strip rebuild, drum speed measurement). It
-// runs before the settings are read, since a first start or a changed screen
-// size calls them while the program starts.
+// Fills the context's hooks with the windows they open. It runs before the
+// settings are read: a first start or a changed screen rebuilds the drum
+// pictures through them.
 using HookWiring = std::function<void(ProgramContext& ctx)>;
 
 // The entry routine: reads the screen size and the settings, checks the
 // system, opens the main window, lets wireMenu connect its entries and runs
-// until it closes. wireHooks runs first, before anything is read.
-int RunProgram(int argc, char* argv[], const HookWiring& wireHooks, const MenuWiring& wireMenu);
+// until it closes.
+int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu,
+               const HookWiring& wireHooks = {});
 
 // Loads Qt's own Japanese texts (qtbase_ja: message-box buttons, file dialogs)
 // into app. False when the translation is not installed; Qt's English stays.

@@ -71,8 +71,9 @@ void CheckScreenSize(ProgramContext& ctx) {
   ctx.prompter.message(QStringLiteral("画面の解像度が変わりました。\n"
                                       "画像データの解像度を画面に合わせます。"),
                        MessageIcon::Information);
-  if (ctx.hooks.rebuildDrumPictures) ctx.hooks.rebuildDrumPictures();
+  if (ctx.hooks.rebuildDrumPictures) ctx.run.DrumStripsOutdated = !ctx.hooks.rebuildDrumPictures();
   env.PictureRebuild = 0;
-  // Saving stores the current screen size as the saved one.
+  // Saving stores the current screen size as the saved one, unless the strips
+  // could not be rebuilt for it: then the next start tries again.
   SaveEnvironment(ctx);
 }

@@ -233,8 +233,9 @@ bool LoadEnvironment(ProgramContext& ctx) {
 
 bool SaveEnvironment(ProgramContext& ctx) {
   SetScreenSize(ctx);
-  ctx.env.SavedScreenSize[0] = static_cast<qint16>(ctx.env.ScreenWidth);
-  ctx.env.SavedScreenSize[1] = static_cast<qint16>(ctx.env.ScreenHeight);
+  const bool outdated = ctx.run.DrumStripsOutdated;
+  ctx.env.SavedScreenSize[0] = outdated ? 0 : static_cast<qint16>(ctx.env.ScreenWidth);
+  ctx.env.SavedScreenSize[1] = outdated ? 0 : static_cast<qint16>(ctx.env.ScreenHeight);
   RecordWriter writer;
   WriteEnvironmentRecord(writer, ctx.env);
   if (const auto& unstorable = writer.unstorable()) {
@@ -253,7 +254,7 @@ bool BuildDefaultEnvironment(ProgramContext& ctx) {
   ctx.env.PictureRebuild = -1;
   ctx.prompter.message(QStringLiteral("抽選画像を作成をします。"), MessageIcon::Information,
                        QStringLiteral("(抽選画像の初期化)"));
-  if (ctx.hooks.rebuildDrumPictures) ctx.hooks.rebuildDrumPictures();
+  if (ctx.hooks.rebuildDrumPictures) ctx.run.DrumStripsOutdated = !ctx.hooks.rebuildDrumPictures();
   ctx.env.PictureRebuild = 0;
 
   ApplyEnvironmentFactoryTail(ctx.env);

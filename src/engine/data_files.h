@@ -13,7 +13,8 @@
 // that cannot be opened: a message, factory values in memory, nothing written.
 // In a folder that cannot be written: factory values in memory, no message.
 bool LoadEnvironment(ProgramContext& ctx);
-// Stores the current screen size in SavedScreenSize and writes every stored
+// Stores the current screen size in SavedScreenSize (0 x 0 while
+// ctx.run.DrumStripsOutdated is set) and writes every stored
 // field durably. Returns false after a message naming the folder and the cause
 // when the file could not be written; a file that is there but cannot be read
 // is never replaced.

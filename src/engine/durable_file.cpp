@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,9 +78,7 @@ int CreateTemporary(const QString& path, FileCalls& calls, QByteArray& tempPath,
 }
 
 // Writes every byte; 0 or the error number.
-int WriteAll(int fd, const QByteArray& bytes, FileCalls& calls) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
+int WriteAll(int fd, const char* data, qsizetype left, FileCalls& calls) {
   while (left > 0) {
     const ssize_t written = calls.write(fd, data, static_cast<size_t>(left));
     if (written < 0 && errno == EINTR) continue;
@@ -154,60 +153,87 @@ bool SyncFile(QFileDevice& file) {
 #endif
 }
 
-bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure,
-                      FileCalls& calls) {
-  // One piece: sharing the bytes costs no copy.
-  return WriteFileDurablyFrom(
-      path,
-      [&bytes](QByteArray& chunk) {
-        chunk = bytes;
-        return ChunkStep::Done;
-      },
-      failure, calls);
-}
+DurableFileWriter::DurableFileWriter(QString path, FileCalls& calls)
+    : path_(std::move(path)), calls_(calls) {}
 
-bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFailure* failure,
-                          FileCalls& calls) {
+DurableFileWriter::~DurableFileWriter() { abandon(); }
+
+bool DurableFileWriter::begin(FileFailure* failure) {
+  abandon();
   // Renaming over a link would replace the link, and writing through it would
   // change a file elsewhere: neither is a save of our data file.
-  if (DataFilePlaceOf(path) == DataFilePlace::Other) {
+  if (DataFilePlaceOf(path_) == DataFilePlace::Other) {
     // No system text: the system has not failed, we refuse.
     if (failure) *failure = {EISDIR, QStringLiteral("not a regular file"), {}};
     return false;
   }
-  RemoveLeftoverSaveFiles(path);
+  RemoveLeftoverSaveFiles(path_);
+  fd_ = CreateTemporary(path_, calls_, tempPath_, failure);
+  return fd_ >= 0;
+}
 
-  QByteArray tempPath;
-  const int fd = CreateTemporary(path, calls, tempPath, failure);
-  if (fd < 0) return false;
-  const auto abandon = [&](const char* step, int code, bool open) {
-    if (open) calls.close(fd);
-    calls.unlink(tempPath);
-    if (code == 0) {
-      // The source failed, not the system: there is no system text to give.
-      if (failure) *failure = {0, QString::fromLatin1(step), {}};
-      return false;
-    }
-    return Fail(failure, step, code);
-  };
+bool DurableFileWriter::fail(const char* step, int code, FileFailure* failure) {
+  abandon();
+  return Fail(failure, step, code);
+}
+
+bool DurableFileWriter::writeAt(qint64 offset, const char* data, qsizetype size,
+                                FileFailure* failure) {
+  if (fd_ < 0) return Fail(failure, "write", EBADF);
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return fail("write", errno, failure);
+  if (const int code = WriteAll(fd_, data, size, calls_)) return fail("write", code, failure);
+  return true;
+}
+
+bool DurableFileWriter::finish(FileFailure* failure) {
+  if (fd_ < 0) return Fail(failure, "write", EBADF);
+  // Written bytes may sit in the system's cache; a full disk or an I/O error
+  // may show only here or at close.
+  if (calls_.fsync(fd_) != 0) return fail("flush", errno, failure);
+  const int fd = std::exchange(fd_, -1);
+  if (calls_.close(fd) != 0) return fail("close", errno, failure);
+  if (calls_.rename(tempPath_, QFile::encodeName(path_)) != 0)
+    return fail("rename", errno, failure);
+  tempPath_.clear();
+  // The new name is in place; only a power cut before the folder is flushed
+  // could still bring back the old file, which is as good as a save not made.
+  if (!SyncFolder(QFileInfo(path_).absolutePath()))
+    qWarning("folder not flushed after saving %s", qPrintable(path_));
+  return true;
+}
+
+void DurableFileWriter::abandon() {
+  if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
+  if (!tempPath_.isEmpty()) calls_.unlink(std::exchange(tempPath_, {}));
+}
+
+bool WriteFileDurably(const QString& path, const QByteArray& bytes, FileFailure* failure,
+                      FileCalls& calls) {
+  DurableFileWriter writer(path, calls);
+  return writer.begin(failure) && writer.writeAt(0, bytes.constData(), bytes.size(), failure) &&
+         writer.finish(failure);
+}
+
+bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFailure* failure,
+                          FileCalls& calls) {
+  DurableFileWriter writer(path, calls);
+  if (!writer.begin(failure)) return false;
   QByteArray chunk;
+  qint64 offset = 0;
   for (ChunkStep step = ChunkStep::More; step == ChunkStep::More;) {
     // Emptied, not freed: the next piece goes into the same memory.
     chunk.resize(0);
     step = source(chunk);
-    if (step == ChunkStep::Failed) return abandon("produce", 0, true);
-    if (const int code = WriteAll(fd, chunk, calls)) return abandon("write", code, true);
+    if (step == ChunkStep::Failed) {
+      writer.abandon();
+      // The source failed, not the system: there is no system text to give.
+      if (failure) *failure = {0, QStringLiteral("produce"), {}};
+      return false;
+    }
+    if (!writer.writeAt(offset, chunk.constData(), chunk.size(), failure)) return false;
+    offset += chunk.size();
   }
-  // Written bytes may sit in the system's cache; a full disk or an I/O error
-  // may show only here or at close.
-  if (calls.fsync(fd) != 0) return abandon("flush", errno, true);
-  if (calls.close(fd) != 0) return abandon("close", errno, false);
-  if (calls.rename(tempPath, QFile::encodeName(path)) != 0) return abandon("rename", errno, false);
-  // The new name is in place; only a power cut before the folder is flushed
-  // could still bring back the old file, which is as good as a save not made.
-  if (!SyncFolder(QFileInfo(path).absolutePath()))
-    qWarning("folder not flushed after saving %s", qPrintable(path));
-  return true;
+  return writer.finish(failure);
 }
 
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure,

@@ -80,6 +80,33 @@ using ChunkSource = std::function<ChunkStep(QByteArray& chunk)>;
 bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source,
                           FileFailure* failure = nullptr, FileCalls& calls = SystemFileCalls());
 
+// The same replacement for a file too large to hold in memory: begin creates
+// the temporary file, writeAt puts bytes anywhere in it (a bitmap is written
+// bottom row first), finish flushes, renames and flushes the folder. Until
+// finish has renamed it, the old file is untouched; a writer destroyed or
+// abandoned before that removes its temporary file. Every step says why it
+// failed and then abandons the write.
+class DurableFileWriter {
+ public:
+  explicit DurableFileWriter(QString path, FileCalls& calls = SystemFileCalls());
+  ~DurableFileWriter();
+  DurableFileWriter(const DurableFileWriter&) = delete;
+  DurableFileWriter& operator=(const DurableFileWriter&) = delete;
+
+  bool begin(FileFailure* failure = nullptr);
+  bool writeAt(qint64 offset, const char* data, qsizetype size, FileFailure* failure = nullptr);
+  bool finish(FileFailure* failure = nullptr);
+  void abandon();
+
+ private:
+  bool fail(const char* step, int code, FileFailure* failure);
+
+  QString path_;
+  FileCalls& calls_;
+  QByteArray tempPath_;
+  int fd_ = -1;
+};
+
 // Reads the whole regular file at path. Fails without following a link and
 // without opening a device or a folder.
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure = nullptr,

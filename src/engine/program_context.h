@@ -45,6 +45,10 @@ struct RuntimeValues {
   // that lasts is reported once rather than at every activation of the menu.
   // Cleared by the next successful save.
   QString DataFileProblem;
+  // True while the drum strips on disk may not fit the screen (a rebuild
+  // failed or was declined): the settings are then saved with SavedScreenSize
+  // 0 x 0, so that the next start sees a changed screen and tries again.
+  bool DrumStripsOutdated = false;
 };
 
 // What the engine needs from the layers above it. Each hook may be empty; the

@@ -229,3 +229,24 @@ TEST(EnvironmentFile, AFailedSaveIsReported) {
 }
 
 }  // namespace
+
+TEST(EnvironmentFile, AFailedPictureRebuildIsTriedAgainAtTheNextStart) {
+  TestProgram program;
+  program.screen = {1920, 1080};
+  program.ctx.hooks.rebuildDrumPictures = [] { return false; };
+  program.ctx.hooks.measureDrumSpeed = [](int) {};
+  BuildDefaultEnvironment(program.ctx);
+  // Every save until the strips are rebuilt keeps a size no screen has, so
+  // the next start sees a changed screen and rebuilds them.
+  for (int save = 0; save < 2; ++save) {
+    EnvironmentData saved;
+    ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
+    EXPECT_EQ(saved.SavedScreenSize, (std::array<qint16, 2>{0, 0}));
+    ASSERT_TRUE(SaveEnvironment(program.ctx));
+  }
+  program.ctx.hooks.rebuildDrumPictures = [] { return true; };
+  BuildDefaultEnvironment(program.ctx);
+  EnvironmentData saved;
+  ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
+  EXPECT_EQ(saved.SavedScreenSize, (std::array<qint16, 2>{1920, 1080}));
+}

@@ -1,0 +1,285 @@
+// The drum strips as files: the cell geometry read back by Qt's own bitmap
+// reader and by the cell reader, the checks at open, strips larger than Qt's
+// image limit, and a writer killed midway.
+#include "core/drum_strip.h"
+#include "engine/durable_file.h"
+#include "support/test_program.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QColor kBackground(200, 200, 200);
+const QColor kTopRight(255, 255, 255);
+const QColor kBottomLeft(0, 160, 0);
+const QColor kBottomRight(255, 128, 0);
+
+QColor KindColour(int kind) { return QColor(20 * kind, 0, 255 - 20 * kind); }
+
+// A 2 x 2 picture: the kind's colour at the top left, three fixed colours in
+// the other quarters, so that a cell painted upside down, mirrored or from
+// the wrong kind shows.
+QImage Quarters(int kind) {
+  QImage picture(2, 2, QImage::Format_RGB32);
+  picture.setPixelColor(0, 0, KindColour(kind));
+  picture.setPixelColor(1, 0, kTopRight);
+  picture.setPixelColor(0, 1, kBottomLeft);
+  picture.setPixelColor(1, 1, kBottomRight);
+  return picture;
+}
+
+QString Where(int cell, int x, int y) {
+  return QStringLiteral("cell %1 at %2,%3").arg(cell).arg(x).arg(y);
+}
+
+// Checks the pixels of one cell image against the strip's geometry.
+bool CellIsRight(const QImage& cell, int index, int kind, StripDirection direction, QString* why) {
+  const int w = cell.width();
+  const int h = cell.height();
+  const auto expect = [&](int x, int y, const QColor& colour) {
+    if (cell.pixelColor(x, y) == colour) return true;
+    *why = Where(index, x, y) + QStringLiteral(" is ") + cell.pixelColor(x, y).name() +
+           QStringLiteral(", not ") + colour.name();
+    return false;
+  };
+  const bool vertical = direction == StripDirection::Vertical;
+  // The first pixel of the separator's line and the unpainted edge.
+  for (int y = 0; y < (vertical ? h : 1); ++y)
+    if (!expect(0, y, kBackground)) return false;
+  for (int x = 0; x < (vertical ? 1 : w); ++x)
+    if (!expect(x, 0, kBackground)) return false;
+  for (int i = 1; i < (vertical ? w : h); ++i)
+    if (!expect(vertical ? i : 0, vertical ? 0 : i, kDrumSeparatorColour)) return false;
+  // The picture starts at 1,1; its last row and column lie beyond the cell.
+  return expect(1, 1, KindColour(kind)) && expect(w - 1, 1, kTopRight) &&
+         expect(1, h - 1, kBottomLeft) && expect(w - 1, h - 1, kBottomRight) &&
+         expect(w / 4, h / 4, KindColour(kind)) && expect(w * 3 / 4, h * 3 / 4, kBottomRight);
+}
+
+bool WriteStrip(const QString& folder, const DrumStripPlan& plan,
+                const std::function<QImage(int)>& picture, DrumStripPaint* paint = nullptr) {
+  DrumStripWriter writer(QDir(folder).filePath(DrumStripFileName(plan.direction)), plan.direction,
+                         plan.cellSize, plan.kinds + 2);
+  if (!writer.begin()) return false;
+  const DrumStripPaint painted = PaintDrumStrip(writer, plan, picture);
+  if (paint) *paint = painted;
+  return painted.written && writer.commit();
+}
+
+void PrepareContext(TestProgram& program, QSize cellSize, int kinds) {
+  program.ctx.env.StartScreenWidth = program.ctx.env.ScreenWidth = cellSize.width();
+  program.ctx.env.StartScreenHeight = program.ctx.env.ScreenHeight = cellSize.height();
+  program.ctx.env.KindCount = static_cast<qint16>(kinds);
+}
+
+long PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+}  // namespace
+
+class DrumStripTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cellsAreLaidOutAsScreensExpect_data();
+  void cellsAreLaidOutAsScreensExpect();
+  void aFailedPictureLeavesTheRestBlank();
+  void openRefusesAStripThatDoesNotFit_data();
+  void openRefusesAStripThatDoesNotFit();
+  void cellsOfAStripBeyondQtsImageLimitAreRead_data();
+  void cellsOfAStripBeyondQtsImageLimitAreRead();
+  void aKilledWriteLeavesTheOldStripWhole();
+};
+
+void DrumStripTest::cellsAreLaidOutAsScreensExpect_data() {
+  QTest::addColumn<int>("kinds");
+  QTest::addColumn<QSize>("screen");
+  QTest::addColumn<int>("direction");
+  // The geometry is the same at every size; the screens are scaled down by
+  // four to keep the files small, and one full 1024 x 768 strip is built.
+  for (int kinds : {3, 6, 12})
+    for (QSize screen : {QSize(256, 192), QSize(480, 270), QSize(1024, 768)})
+      for (StripDirection direction : {StripDirection::Vertical, StripDirection::Horizontal}) {
+        if (screen.width() == 1024 && kinds != 6) continue;
+        QTest::addRow("%d kinds, %dx%d, %s", kinds, screen.width(), screen.height(),
+                      direction == StripDirection::Vertical ? "vertical" : "horizontal")
+            << kinds << screen << static_cast<int>(direction);
+      }
+}
+
+void DrumStripTest::cellsAreLaidOutAsScreensExpect() {
+  QFETCH(int, kinds);
+  QFETCH(QSize, screen);
+  QFETCH(int, direction);
+  const auto dir = static_cast<StripDirection>(direction);
+  TestProgram program;
+  PrepareContext(program, screen, kinds);
+  QVERIFY(WriteStrip(program.folder.path(), {dir, screen, kinds, kBackground}, Quarters));
+
+  // Qt's own reader: the file is a bitmap any program reads, of the full size.
+  const QString path = program.path(DrumStripFileName(dir));
+  const QImage whole(path);
+  QVERIFY(!whole.isNull());
+  QCOMPARE(whole.size(), DrumStripSize(dir, screen, kinds + 2));
+
+  QString problem;
+  const auto cells = OpenDrumStrip(program.ctx, dir, &problem);
+  QVERIFY2(cells, qPrintable(problem));
+  QCOMPARE(cells->cellCount(), kinds + 2);
+  QCOMPARE(cells->cellSize(), screen);
+  for (int i = 0; i < kinds + 2; ++i) {
+    const int kind = i < kinds ? i : i - kinds;
+    const QPoint origin = dir == StripDirection::Vertical ? QPoint(0, i * screen.height())
+                                                          : QPoint(i * screen.width(), 0);
+    const QImage fromQt = whole.copy(QRect(origin, screen)).convertToFormat(QImage::Format_RGB32);
+    QString why;
+    QVERIFY2(CellIsRight(fromQt, i, kind, dir, &why), qPrintable(why));
+    QCOMPARE(cells->cell(i), fromQt);
+  }
+  QVERIFY(cells->cell(kinds + 2).isNull());
+}
+
+void DrumStripTest::aFailedPictureLeavesTheRestBlank() {
+  TestProgram program;
+  const QSize screen(64, 48);
+  PrepareContext(program, screen, 6);
+  DrumStripPaint paint;
+  QVERIFY(WriteStrip(
+      program.folder.path(), {StripDirection::Vertical, screen, 6, kBackground},
+      [](int kind) { return kind == 3 ? QImage() : Quarters(kind); }, &paint));
+  QCOMPARE(paint.failedCell, 3);
+  const auto cells = OpenDrumStrip(program.ctx, StripDirection::Vertical, nullptr);
+  QVERIFY(cells);
+  QCOMPARE(cells->cell(2).pixelColor(1, 1), KindColour(2));
+  // Cells 3 on, the repeats of kinds 0 and 1 included, are background and separator only.
+  const QImage blank = MakeDrumStripCell({}, screen, StripDirection::Vertical, kBackground);
+  for (int i = 3; i < 8; ++i) QCOMPARE(cells->cell(i), blank);
+}
+
+void DrumStripTest::openRefusesAStripThatDoesNotFit_data() {
+  QTest::addColumn<QSize>("screen");
+  QTest::addColumn<int>("kinds");
+  QTest::addColumn<QByteArray>("replacement");
+  QTest::newRow("as built") << QSize(64, 48) << 6 << QByteArray();
+  QTest::newRow("other screen") << QSize(80, 48) << 6 << QByteArray();
+  QTest::newRow("fewer kinds") << QSize(64, 48) << 5 << QByteArray();
+  QTest::newRow("more kinds") << QSize(64, 48) << 7 << QByteArray();
+  QTest::newRow("not a bitmap") << QSize(64, 48) << 6 << QByteArray("GIF89a....");
+  QTest::newRow("cut short") << QSize(64, 48) << 6 << QByteArray("cut");
+  QTest::newRow("missing") << QSize(64, 48) << 6 << QByteArray("-");
+}
+
+void DrumStripTest::openRefusesAStripThatDoesNotFit() {
+  QFETCH(QSize, screen);
+  QFETCH(int, kinds);
+  QFETCH(QByteArray, replacement);
+  TestProgram program;
+  const QSize built(64, 48);
+  for (StripDirection dir : {StripDirection::Vertical, StripDirection::Horizontal})
+    QVERIFY(WriteStrip(program.folder.path(), {dir, built, 6, kBackground}, Quarters));
+  const QString name = DrumStripFileName(StripDirection::Vertical);
+  if (replacement == "-") {
+    QVERIFY(QFile::remove(program.path(name)));
+  } else if (replacement == "cut") {
+    QFile file(program.path(name));
+    QVERIFY(file.resize(file.size() - 1));
+  } else if (!replacement.isEmpty()) {
+    program.writeFile(name, replacement);
+  }
+  PrepareContext(program, screen, kinds);
+  const bool fits = screen == built && kinds == 6 && replacement.isEmpty();
+  QString problem;
+  const auto cells = OpenDrumStrip(program.ctx, StripDirection::Vertical, &problem);
+  QCOMPARE(bool(cells), fits);
+  QCOMPARE(problem.isEmpty(), fits);
+  if (!fits) QVERIFY2(problem.contains(name), qPrintable(problem));
+}
+
+void DrumStripTest::cellsOfAStripBeyondQtsImageLimitAreRead_data() {
+  QTest::addColumn<int>("direction");
+  QTest::newRow("vertical") << static_cast<int>(StripDirection::Vertical);
+  QTest::newRow("horizontal") << static_cast<int>(StripDirection::Horizontal);
+}
+
+void DrumStripTest::cellsOfAStripBeyondQtsImageLimitAreRead() {
+  if (!qEnvironmentVariableIsSet("POMU_LONG_TESTS"))
+    QSKIP("writes two 348 MB files: set POMU_LONG_TESTS=1");
+  QFETCH(int, direction);
+  const auto dir = static_cast<StripDirection>(direction);
+  TestProgram program;
+  const QSize screen(3840, 2160);
+  constexpr int kKinds = 12;
+  PrepareContext(program, screen, kKinds);
+  // Twelve kinds at 2160p: 3840 x 30240 pixels, 464 MB as one Qt image,
+  // above Qt's 128 MB allocation limit. Only three cells are written; the
+  // rest of the file stays a hole on most file systems.
+  const QString path = program.path(DrumStripFileName(dir));
+  {
+    DrumStripWriter writer(path, dir, screen, kKinds + 2);
+    QVERIFY(writer.begin());
+    for (int i : {0, 7, 13})
+      QVERIFY(writer.writeCell(
+          i, MakeDrumStripCell(Quarters(i == 13 ? 1 : i), screen, dir, kBackground)));
+    QVERIFY2(writer.commit(), qPrintable(writer.failure()));
+  }
+  QVERIFY(QImageReader(path).size().height() * qint64(QImageReader(path).size().width()) * 4 >
+          qint64(128) << 20);
+  QString problem;
+  const auto cells = OpenDrumStrip(program.ctx, dir, &problem);
+  QVERIFY2(cells, qPrintable(problem));
+  for (auto [index, kind] : {std::pair{13, 1}, std::pair{7, 7}, std::pair{0, 0}}) {
+    QString why;
+    QVERIFY2(CellIsRight(cells->cell(index), index, kind, dir, &why), qPrintable(why));
+  }
+  QCOMPARE(cells->cell(3).pixelColor(100, 100), QColor(Qt::black));
+  // Reading a cell at a time: never the whole strip in memory, nor near it.
+  QVERIFY2(PeakResidentMegabytes() < 400, qPrintable(QString::number(PeakResidentMegabytes())));
+}
+
+void DrumStripTest::aKilledWriteLeavesTheOldStripWhole() {
+  TestProgram program;
+  const QSize screen(1024, 768);
+  PrepareContext(program, screen, 3);
+  const QString child = QStringLiteral(POMU_TEST_CHILD_DIR "/strip_write_child");
+  constexpr int kKills = 12;
+  for (int kill = 0; kill < kKills; ++kill) {
+    QProcess process;
+    process.start(child, {program.folder.path(), QString::number(screen.width()),
+                          QString::number(screen.height())});
+    // The first strip is complete; the kill lands somewhere in the writes after it.
+    QVERIFY(process.waitForReadyRead(30000));
+    QTest::qWait(QRandomGenerator::global()->bounded(5, 400));
+    process.kill();
+    QVERIFY(process.waitForFinished(10000));
+
+    QString problem;
+    const auto cells = OpenDrumStrip(program.ctx, StripDirection::Vertical, &problem);
+    QVERIFY2(cells, qPrintable(problem));
+    const QColor first = cells->cell(0).pixelColor(10, 10);
+    QVERIFY(first == QColor(255, 0, 0) || first == QColor(0, 255, 0));
+    for (int i = 0; i < 5; ++i) {
+      const QImage cell = cells->cell(i);
+      QCOMPARE(cell.pixelColor(10, 10), first);
+      QCOMPARE(cell.pixelColor(1000, 760), first);
+    }
+  }
+  // The next write clears what the killed ones left behind.
+  QVERIFY(WriteStrip(program.folder.path(), {StripDirection::Vertical, screen, 3, kBackground},
+                     Quarters));
+  const QStringList left =
+      QDir(program.folder.path())
+          .entryList({QStringLiteral(".drmwork.bmp.pomu-save-*")}, QDir::Files | QDir::Hidden);
+  QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
+}
+
+QTEST_MAIN(DrumStripTest)
+#include "drum_strip_test.moc"
