@@ -26,6 +26,8 @@ class DrumCells {
   virtual QSize cellSize() const = 0;  // W x H
   // A null image when the cell cannot be read.
   virtual QImage cell(int index) const = 0;
+  // The drum is out of sight: the cells kept for showing again may go.
+  virtual void releaseCache() const {}
 };
 
 // Cells held in memory: small strips and tests.

@@ -53,6 +53,8 @@ class FileDrumCells final : public DrumCells {
   int cellCount() const override { return cellCount_; }
   QSize cellSize() const override { return cellSize_; }
 
+  void releaseCache() const override { recent_.clear(); }
+
   QImage cell(int index) const override {
     if (index < 0 || index >= cellCount_) return {};
     for (const auto& [cached, image] : recent_)

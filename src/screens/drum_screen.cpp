@@ -181,7 +181,10 @@ void DrumScreen::selectDrum(StripDirection drum) {
   motion_ = DrumMotion(MakeDrumGeometry(cell, cross, cycle_->kindCount()), tail);
   motion_.placeOn(shownKind_);
   for (DrumView* view : views_)
-    if (view && view != drumView()) view->hide();
+    if (view && view != drumView()) {
+      view->hide();
+      view->releaseCells();
+    }
   drumView()->setPanel(PanelKind::None, {}, 0, 0);
   showMotion();
   drumView()->show();

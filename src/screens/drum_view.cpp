@@ -50,6 +50,12 @@ const QImage& DrumView::cellImage(int index) {
   return cache_[index] = std::move(image);
 }
 
+void DrumView::releaseCells() {
+  cache_.clear();
+  recent_.fill(-1);
+  if (cells_) cells_->releaseCache();
+}
+
 void DrumView::paintEvent(QPaintEvent* event) {
   // The paint engine keeps to the region itself; a clip set here as well
   // would take every cell off the plain copy path.

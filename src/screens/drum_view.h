@@ -34,6 +34,9 @@ class DrumView final : public QWidget {
 
   // Cells converted for painting, kept for the few cells last shown.
   int cachedCells() const { return static_cast<int>(cache_.size()); }
+  // Hidden for a while (screen 7's other drum): drops every cell kept here
+  // and in the strip store, so only the drum in use holds pictures.
+  void releaseCells();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,6 +68,7 @@ class NameDrumCells final : public DrumCells {
   int cellCount() const override { return static_cast<int>(names_.size()) + 2; }
   QSize cellSize() const override { return size_; }
   QImage cell(int index) const override;
+  void releaseCache() const override { made_.clear(); }
 
  private:
   StripDirection direction_;

@@ -376,6 +376,11 @@ void DrumScreensTest::screen7AlternatesAndKeepsTheKind() {
   QList<int> startKinds;
   for (int draw = 0; draw < 3; ++draw) {
     const int last = f.s().ShownKind();
+    // Both drums painted once, so both hold cells until one is put away.
+    for (StripDirection drum : {StripDirection::Vertical, StripDirection::Horizontal}) {
+      f.s().view(drum)->grab();
+      QVERIFY(f.s().view(drum)->cachedCells() > 0);
+    }
     f.key(Qt::Key_Return);
     QCOMPARE(f.draws, draw + 1);
     drums << static_cast<int>(f.s().activeDrum());
@@ -383,10 +388,12 @@ void DrumScreensTest::screen7AlternatesAndKeepsTheKind() {
     // The new drum starts where the last one ended.
     const int cell = f.s().activeDrum() == StripDirection::Vertical ? 768 : 1024;
     startKinds << (f.s().drumView()->stripOffset() == -last * cell ? last : -1);
-    QVERIFY(f.s()
-                .view(f.s().activeDrum() == StripDirection::Vertical ? StripDirection::Horizontal
-                                                                     : StripDirection::Vertical)
-                ->isHidden());
+    const DrumView* other =
+        f.s().view(f.s().activeDrum() == StripDirection::Vertical ? StripDirection::Horizontal
+                                                                  : StripDirection::Vertical);
+    QVERIFY(other->isHidden());
+    // Only the drum in use keeps pictures: at 4K a cell is 33 MB.
+    QCOMPARE(other->cachedCells(), 0);
     f.driver->runUntilIdle(120000);
   }
   QCOMPARE(drums, (QList<int>{1, 0, 1}));
