@@ -169,6 +169,7 @@ bool DurableFileWriter::begin(FileFailure* failure) {
   }
   RemoveLeftoverSaveFiles(path_);
   fd_ = CreateTemporary(path_, calls_, tempPath_, failure);
+  position_ = 0;
   return fd_ >= 0;
 }
 
@@ -180,8 +181,11 @@ bool DurableFileWriter::fail(const char* step, int code, FileFailure* failure) {
 bool DurableFileWriter::writeAt(qint64 offset, const char* data, qsizetype size,
                                 FileFailure* failure) {
   if (fd_ < 0) return Fail(failure, "write", EBADF);
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return fail("write", errno, failure);
+  // Saves and exports write straight on; only a bitmap's bottom-up rows seek.
+  if (offset != position_ && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    return fail("write", errno, failure);
   if (const int code = WriteAll(fd_, data, size, calls_)) return fail("write", code, failure);
+  position_ = offset + size;
   return true;
 }
 

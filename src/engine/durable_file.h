@@ -105,6 +105,7 @@ class DurableFileWriter {
   FileCalls& calls_;
   QByteArray tempPath_;
   int fd_ = -1;
+  qint64 position_ = 0;  // where the next plain write lands
 };
 
 // Reads the whole regular file at path. Fails without following a link and
