@@ -8,17 +8,7 @@ display="${2:-:63}"
 ninja -C build -j2 drum_figures >/dev/null
 program=build/bench/drum_figures
 
-xvfb=
-start_display() {  # width height
-  stop_display
-  Xvfb "$display" -screen 0 "${1}x${2}x24" >/dev/null 2>&1 &
-  xvfb=$!
-  sleep 1
-}
-stop_display() {
-  if [ -n "$xvfb" ]; then kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=; fi
-}
-trap stop_display EXIT
+. bench/xvfb_display.sh
 
 if [ "$what" = shots ]; then
   mkdir -p docs/screenshots
