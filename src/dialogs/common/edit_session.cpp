@@ -5,6 +5,7 @@
 EditSession::EditSession(ProgramContext& shared)
     : shared_(shared), work_(shared.programFolder, shared.prompter, shared.clock, shared.random) {
   work_.hooks = shared.hooks;
+  work_.fileCalls = shared.fileCalls;
   work_.env = shared.env;
   work_.prob = shared.prob;
   work_.run = shared.run;

@@ -1,9 +1,11 @@
 #include "core/stored_colour.h"
 #include "dialogs/common/colour_swatch.h"
+#include "dialogs/common/edit_session.h"
 #include "dialogs/common/font_picker.h"
 #include "dialogs/common/option_pair.h"
 #include "dialogs/common/scroll_value.h"
 #include "dialogs/common/sound_chooser.h"
+#include "support/failing_file_calls.h"
 #include "support/test_program.h"
 #include "ui/screens/screen_fakes.h"
 
@@ -34,6 +36,7 @@ class DialogKitTest : public QObject {
   void swatchTakesTheChosenColour();
   void fontChoiceGoesIntoTheFields();
   void previewFontFillsAnEmptyFace();
+  void failedCommitKeepsTheSharedRecords();
 };
 
 void DialogKitTest::scrollValueShowsStoredValues_data() {
@@ -218,6 +221,27 @@ void DialogKitTest::previewFontFillsAnEmptyFace() {
   QCOMPARE(preview.font().family(), name);
   QVERIFY(preview.font().bold() && preview.font().italic());
   QCOMPARE(preview.font().pointSizeF(), 36.0);
+}
+
+// A dialog's save goes through the same file calls as the program's own: a
+// disk that fails the rename leaves the records the program runs on as they
+// were, and the file on disk too.
+void DialogKitTest::failedCommitKeepsTheSharedRecords() {
+  TestProgram program;
+  program.ctx.env.KindCount = 6;
+  program.ctx.prob.DrawnEditOn = 0;
+  FailingFileCalls calls(FailingFileCalls::Step::Rename, ENOSPC);
+  program.ctx.fileCalls = &calls;
+
+  EditSession session(program.ctx);
+  session.ctx().env.KindCount = 3;
+  session.ctx().prob.DrawnEditOn = 1;
+  QVERIFY(!session.commitEnvironment());
+  QVERIFY(!session.commitProbability());
+  QCOMPARE(program.ctx.env.KindCount, 6);
+  QCOMPARE(program.ctx.prob.DrawnEditOn, qint16(0));
+  QVERIFY(!QFile::exists(program.path(kEnvironmentFileName)));
+  QVERIFY(!QFile::exists(program.path(kProbabilityFileName)));
 }
 
 QTEST_MAIN(DialogKitTest)
