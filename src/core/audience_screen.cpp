@@ -21,7 +21,7 @@ int MainWindowDisplay(const QList<QScreen*>& screens) {
 QStringList DisplayNames(const QList<QScreen*>& screens) {
   QStringList names;
   for (const QScreen* screen : screens) names << screen->name();
-  return names;
+  return DistinctDisplayNames(names);
 }
 
 }  // namespace
@@ -52,7 +52,15 @@ void PlaceOnAudienceScreen(QWidget& window, const ProgramContext& ctx, QSize siz
   window.setGeometry(QRect(screen->geometry().topLeft(), size));
 }
 
-QString DisplayCaption(const QScreen& screen) {
-  const QSize size = screen.size();
-  return QStringLiteral("%1 (%2×%3)").arg(screen.name()).arg(size.width()).arg(size.height());
+QList<AudienceDisplayEntry> AudienceDisplayEntries() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const QStringList names = DisplayNames(screens);
+  QList<AudienceDisplayEntry> entries;
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    const QSize size = screens[i]->size();
+    entries.append(
+        {names[i],
+         QStringLiteral("%1 (%2×%3)").arg(names[i]).arg(size.width()).arg(size.height())});
+  }
+  return entries;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -25,5 +26,9 @@ void InstallAudienceDisplay(ProgramContext& ctx);
 // display and leaves the main window's alone.
 void PlaceOnAudienceScreen(QWidget& window, const ProgramContext& ctx, QSize size);
 
-// A display as the operator picks it: "HDMI-1 (1920×1080)".
-QString DisplayCaption(const QScreen& screen);
+// The displays as the operator picks them, in the window system's order.
+struct AudienceDisplayEntry {
+  QString name;     // what the choice stores
+  QString caption;  // what the list shows: "HDMI-1 (1920×1080)"
+};
+QList<AudienceDisplayEntry> AudienceDisplayEntries();

@@ -9,6 +9,8 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kSection = QByteArrayLiteral("[Monitor]");
@@ -41,6 +43,20 @@ int ChooseAudienceDisplay(const QStringList& displays, int mainWindowDisplay,
   const int operatorDisplay =
       mainWindowDisplay >= 0 && mainWindowDisplay < displays.size() ? mainWindowDisplay : 0;
   return operatorDisplay == 0 ? 1 : 0;
+}
+
+QStringList DistinctDisplayNames(const QStringList& systemNames) {
+  QStringList names;
+  for (qsizetype i = 0; i < systemNames.size(); ++i) {
+    const QString& name = systemNames[i];
+    if (systemNames.count(name) == 1) {
+      names << name;
+      continue;
+    }
+    const qsizetype before = std::count(systemNames.cbegin(), systemNames.cbegin() + i, name);
+    names << QStringLiteral("%1#%2").arg(name).arg(before + 1);
+  }
+  return names;
 }
 
 QString ParseAudienceDisplayFile(const QByteArray& bytes) {

@@ -13,14 +13,18 @@ struct ProgramContext;
 inline const QString kAudienceDisplayFileName = QStringLiteral("pomumonitor.ini");
 
 // Which display the audience sees, as an index into displays (the window
-// system's list, the primary display first). chosen is the stored display
-// name; empty means automatic. Automatic is the first display the main window
-// is not on, or the only display there is; a named display that is not in the
-// list falls back to automatic. mainWindowDisplay is the index of the display
-// the main window is on; out of range (not shown yet) counts as the primary
-// display, where the main window opens. -1 only for an empty list.
+// system's list, primary first, as DistinctDisplayNames tells them apart). chosen is the stored
+// display name; empty means automatic. Automatic is the first display the main window is not on, or
+// the only display there is; a named display that is not in the list falls back to automatic.
+// mainWindowDisplay is the index of the display the main window is on; out of range (not shown yet)
+// counts as the primary display, where the main window opens. -1 only for an empty list.
 int ChooseAudienceDisplay(const QStringList& displays, int mainWindowDisplay,
                           const QString& chosen);
+
+// The names displays are told apart by, in the same order: the system's name,
+// with "#1", "#2", ... after a name that several displays share (each X screen
+// of one server may call itself "screen").
+QStringList DistinctDisplayNames(const QStringList& systemNames);
 
 // The stored display name in the file's bytes; empty (automatic) for anything
 // that is not a readable choice: no file, damaged or foreign bytes.

@@ -57,6 +57,17 @@ TEST(AudienceDisplay, ChoiceFromTheFileAndTheDisplays) {
   }
 }
 
+// Two X screens of one server both call themselves "screen": the second must
+// still be the one chosen.
+TEST(AudienceDisplay, DisplaysSharingANameAreToldApart) {
+  const QStringList twoScreens = DistinctDisplayNames({"screen", "screen"});
+  EXPECT_EQ(twoScreens, (QStringList{"screen#1", "screen#2"}));
+  EXPECT_EQ(ChooseAudienceDisplay(twoScreens, 1, "screen#2"), 1);
+  EXPECT_EQ(DistinctDisplayNames({"DP-1", "HDMI-1", "DP-1"}),
+            (QStringList{"DP-1#1", "HDMI-1", "DP-1#2"}));
+  EXPECT_EQ(DistinctDisplayNames(kTwo), kTwo);
+}
+
 TEST(AudienceDisplay, SavedChoiceReadsBack) {
   for (const QString& name : {QStringLiteral("HDMI-1"), QStringLiteral("\\\\.\\DISPLAY2"),
                               QStringLiteral("モニター=2"), QString()}) {

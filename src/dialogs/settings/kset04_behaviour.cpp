@@ -13,11 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -163,8 +161,8 @@ void KSET04::buildMonitorChoice() {
 void KSET04::loadMonitorChoice() {
   CboMonitor->clear();
   CboMonitor->addItem(QStringLiteral("自動"), QString());
-  for (const QScreen* screen : QGuiApplication::screens())
-    CboMonitor->addItem(DisplayCaption(*screen), screen->name());
+  for (const AudienceDisplayEntry& display : AudienceDisplayEntries())
+    CboMonitor->addItem(display.caption, display.name);
   const QString chosen = ctx_.audienceDisplay;
   int index = CboMonitor->findData(chosen);
   // A chosen display unplugged during the run stays chosen unless the
