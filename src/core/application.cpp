@@ -1,5 +1,6 @@
 #include "core/application.h"
 
+#include "core/audience_screen.h"
 #include "core/help/program_help.h"
 #include "core/japanese_fonts.h"
 #include "core/kmenu_main_window.h"
@@ -12,20 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QTranslator>
-
-namespace {
-
-QSize PrimaryScreenSize() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->size() : QSize(1024, 768);
-}
-
-}  // namespace
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
   // Owned by the application, so that it outlives every window that asks it.
@@ -58,7 +48,7 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
   SystemClock clock;
   SeededRandomSource random;
   ProgramContext ctx(folder, prompter, clock, random);
-  ctx.hooks.screenSize = PrimaryScreenSize;
+  InstallAudienceDisplay(ctx);
   if (wireHooks) wireHooks(ctx);
 
   // Held until the program ends: it is what keeps a second copy out.

@@ -54,7 +54,8 @@ struct RuntimeValues {
 // What the engine needs from the layers above it. Each hook may be empty; the
 // window layer fills them as its windows exist.
 struct ProgramHooks {
-  // Primary screen size in pixels. Empty: 1024 x 768.
+  // Size in pixels of the display the drawing screens open on (the audience
+  // display). Empty: 1024 x 768.
   std::function<QSize()> screenSize;
   // Opens the drum picture dialog modally so that it rebuilds the drum strips.
   // True when both strips were built and saved.
@@ -81,6 +82,9 @@ struct ProgramContext {
   EnvironmentData env;
   ProbabilityData prob;
   RuntimeValues run;
+  // The display the drawing screens open on, by its system name, as stored in
+  // "pomumonitor.ini"; empty: automatic.
+  QString audienceDisplay;
 
   QString filePath(const QString& name) const;
   QSize screenSize() const;

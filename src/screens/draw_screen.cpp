@@ -1,5 +1,6 @@
 #include "screens/draw_screen.h"
 
+#include "core/audience_screen.h"
 #include "engine/data_files.h"
 #include "screens/qt_sound_player.h"
 
@@ -74,7 +75,7 @@ bool DrawScreen::load() {
   const QSize screen(
       ctx_.env.ScreenWidth > 0 ? ctx_.env.ScreenWidth : ctx_.screenSize().width(),
       ctx_.env.ScreenHeight > 0 ? ctx_.env.ScreenHeight : ctx_.screenSize().height());
-  setGeometry(QRect(QPoint(0, 0), screen));
+  PlaceOnAudienceScreen(*this, ctx_, screen);
   const int w = screen.width();
   const int h = screen.height();
   cursorBand_ = QRect(qRound(w / 24.0), qRound(h - h / 10.0 - h / 36.0), qRound(w * 22.0 / 24.0),

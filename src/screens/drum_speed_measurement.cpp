@@ -1,5 +1,6 @@
 #include "screens/drum_speed_measurement.h"
 
+#include "core/audience_screen.h"
 #include "core/stored_colour.h"
 #include "engine/data_files.h"
 #include "screens/drum_screen.h"
@@ -46,7 +47,7 @@ DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
   const bool vertical = drum == StripDirection::Vertical;
 
   QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  window.setGeometry(QRect(QPoint(0, 0), screen));
+  PlaceOnAudienceScreen(window, ctx, screen);
   SetWindowColour(&window, e.Screen1BackColor);
   auto* view = new DrumView(drum, &window);
   view->setGeometry(window.rect());

@@ -1,5 +1,6 @@
 #include "screens/hithyo_status_table.h"
 
+#include "core/audience_screen.h"
 #include "engine/program_context.h"
 #include "screens/draw_screen.h"
 #include "screens/key_hint.h"
@@ -60,7 +61,7 @@ void HITHYO::buildPage() {
                       e.ScreenHeight > 0 ? e.ScreenHeight : ctx_.screenSize().height());
   const double w = display.width();
   const double h = display.height();
-  setGeometry(QRect(QPoint(0, 0), display));
+  PlaceOnAudienceScreen(*this, ctx_, display);
   QPalette page = palette();
   page.setColor(QPalette::Window, StoredColour(e.Screen1BackColor));
   setPalette(page);

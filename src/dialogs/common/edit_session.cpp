@@ -1,5 +1,6 @@
 #include "dialogs/common/edit_session.h"
 
+#include "engine/audience_display.h"
 #include "engine/data_files.h"
 
 EditSession::EditSession(ProgramContext& shared)
@@ -9,6 +10,7 @@ EditSession::EditSession(ProgramContext& shared)
   work_.env = shared.env;
   work_.prob = shared.prob;
   work_.run = shared.run;
+  work_.audienceDisplay = shared.audienceDisplay;
 }
 
 bool EditSession::commitEnvironment() {
@@ -20,6 +22,12 @@ bool EditSession::commitEnvironment() {
 bool EditSession::commitProbability() {
   if (!SaveProbabilityData(work_)) return false;
   shared_.prob = work_.prob;
+  return true;
+}
+
+bool EditSession::commitAudienceDisplay() {
+  if (!SaveAudienceDisplayChoice(work_, work_.audienceDisplay)) return false;
+  shared_.audienceDisplay = work_.audienceDisplay;
   return true;
 }
 

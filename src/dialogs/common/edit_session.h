@@ -26,6 +26,9 @@ class EditSession {
   bool commitEnvironment();
   // The same for the drawing data ("KAKURITU.REC").
   bool commitProbability();
+  // Saves the working choice of the audience display ("pomumonitor.ini"); on
+  // success the shared context takes it.
+  bool commitAudienceDisplay();
   // Takes the working run-time values over without a save (they are never stored).
   void commitRuntime();
 

@@ -1,17 +1,23 @@
 #include "dialogs/settings/kset04_behaviour.h"
 
+#include "core/audience_screen.h"
+#include "core/kmenu_start_up.h"
 #include "dialogs/common/dialog_style.h"
 #include "dialogs/common/option_pair.h"
 #include "dialogs/common/register_question.h"
 #include "dialogs/common/scroll_value.h"
+#include "engine/audience_display.h"
 #include "engine/program_context.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -64,6 +70,7 @@ KSET04::KSET04(ProgramContext& ctx, QWidget* parent)
   buildScrollBars();
   buildOptions();
   buildIconPreviews();
+  buildMonitorChoice();
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 560, 380, 100, 33);
   onClick(CmdUpdate, [this] { registerSettings(); });
@@ -139,6 +146,34 @@ void KSET04::buildIconPreviews() {
   Picture2 = IconPreview(QStringLiteral("ストップアイコン　(STOP.ICO)"), 16, 380, this);
 }
 
+void KSET04::buildMonitorChoice() {
+  auto* frame = new QGroupBox(QStringLiteral("抽選画面を表示するモニター"), this);
+  Place(frame, 384, 280, 276, 60);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(10, 4, 10, 6);
+  CboMonitor = new QComboBox(frame);
+  CboMonitor->setToolTip(
+      QStringLiteral("抽選画面と当選状況を表示するモニターです。\n"
+                     "自動：２台のときはメイン画面のないほう、１台のときはそのモニター"));
+  layout->addWidget(CboMonitor);
+}
+
+void KSET04::loadMonitorChoice() {
+  CboMonitor->clear();
+  CboMonitor->addItem(QStringLiteral("自動"), QString());
+  for (const AudienceDisplayEntry& display : AudienceDisplayEntries())
+    CboMonitor->addItem(display.caption, display.name);
+  const QString chosen = ctx_.audienceDisplay;
+  int index = CboMonitor->findData(chosen);
+  // A chosen display unplugged during the run stays chosen unless the
+  // operator picks another: the screens use it again once it is back.
+  if (index < 0) {
+    CboMonitor->addItem(QStringLiteral("%1 (未接続)").arg(chosen), chosen);
+    index = CboMonitor->count() - 1;
+  }
+  CboMonitor->setCurrentIndex(index);
+}
+
 void KSET04::load() {
   // A missing icon leaves its preview empty.
   Picture1->setPixmap(ProgramFolderIcon(ctx_.programFolder, QStringLiteral("go.ico")));
@@ -156,6 +191,7 @@ void KSET04::load() {
                             e.WinFlashSeconds, e.ReachPercent, e.ReachTwoChoicePercent};
   for (int i = 0; i < 6; ++i) VS1[i]->show(values[i]);
   showThreeChoiceShare(e.ReachTwoChoicePercent);
+  loadMonitorChoice();
 }
 
 void KSET04::showThreeChoiceShare(int twoChoicePercent) {
@@ -184,7 +220,22 @@ void KSET04::registerSettings() {
                                              "カーソル制御は「しない」になります!"),
                               MessageIcon::Information);
     }
-    return session_.commitEnvironment();
+    ctx_.audienceDisplay = CboMonitor->currentData().toString();
+    const bool moved = ctx_.audienceDisplay != session_.shared().audienceDisplay;
+    if (!session_.commitEnvironment()) return false;
+    if (moved && !session_.commitAudienceDisplay()) return false;
+    if (moved) followAudienceDisplaySize();
+    return true;
   });
   if (saved) accept();
+}
+
+void KSET04::followAudienceDisplaySize() {
+  ProgramContext& shared = session_.shared();
+  const QSize size = shared.screenSize();
+  EnvironmentData& e = shared.env;
+  if (size == QSize(e.ScreenWidth, e.ScreenHeight)) return;
+  e.ScreenWidth = e.StartScreenWidth = size.width();
+  e.ScreenHeight = e.StartScreenHeight = size.height();
+  CheckScreenSize(shared);
 }

@@ -8,14 +8,16 @@
 struct ProgramContext;
 class OptionPair;
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QRadioButton;
 class ScrollValue;
 
 // "共通設定　（動作）": how long the draws of every screen spin, reach, hold and
 // flash, how often a reach comes and of which kind, and the sound, stop,
-// cursor, icon and right-click behaviour. Edits a copy of ctx.env; only
-// "登録(&U)" saves it and hands it to ctx.
+// cursor, icon and right-click behaviour, and the display the drawing screens
+// open on. Edits a copy of ctx.env and of the display choice; only "登録(&U)"
+// saves them ("KANKYOU.REC", "pomumonitor.ini") and hands them to ctx.
 class KSET04 : public SettingsDialog {
   Q_OBJECT
 
@@ -41,6 +43,9 @@ class KSET04 : public SettingsDialog {
   QRadioButton *OPFF1 = nullptr, *OPFF2 = nullptr;
   QLabel* Picture1 = nullptr;
   QLabel* Picture2 = nullptr;
+  // "抽選画面を表示するモニター": 自動 first, then every display by name and
+  // size; the item's data is the stored display name (empty: automatic).
+  QComboBox* CboMonitor = nullptr;
   QAbstractButton* CmdUpdate = nullptr;
 
   const ProgramContext& edited() const { return ctx_; }
@@ -49,9 +54,15 @@ class KSET04 : public SettingsDialog {
   void buildScrollBars();
   void buildOptions();
   void buildIconPreviews();
+  void buildMonitorChoice();
+  void loadMonitorChoice();
   void load();
   void showThreeChoiceShare(int twoChoicePercent);
   void registerSettings();
+  // After 登録 moved the drawing screens to a display of another size: the
+  // drum strips and the stored size follow it as at a start with a new
+  // resolution.
+  void followAudienceDisplaySize();
 
   EditSession session_;  // the records this dialog edits until 登録
   ProgramContext& ctx_;  // session_.ctx()
