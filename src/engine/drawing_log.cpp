@@ -170,12 +170,8 @@ bool AppendChainLines(const ProgramContext& ctx, const QString& logPath, qint64 
   };
   if (tail.wholeLength != size && !file.resize(tail.wholeLength)) return failed();
   if (file.write(lines) != lines.size() || !SyncFile(file)) return failed();
-  file.close();
   // A new chain is only found again after a crash when its folder entry is on disk too.
-  if (size == 0 && !SyncFolder(QFileInfo(path).absolutePath())) {
-    *cause = FileErrorCause(LastError(), FileAction::Write);
-    return false;
-  }
+  if (size == 0 && !SyncFolder(QFileInfo(path).absolutePath())) return failed();
   return true;
 }
 
