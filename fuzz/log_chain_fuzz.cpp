@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // byte of a record changed is found at that record.
   const QByteArray whole = log.left(LogRecordCount(log.size()) * kLogRecordSize);
   QByteArray previous(kChainHashSize, '\0');
-  const QByteArray made = ChainHeader(QDateTime(QDate(2015, 3, 1), QTime(9, 5, 7)),
-                                      ChainStart::Fresh) +
-                          ChainLines(1, previous, whole);
+  const QByteArray made =
+      ChainHeader(QDateTime(QDate(2015, 3, 1), QTime(9, 5, 7)), ChainStart::Fresh) +
+      ChainLines(1, previous, whole);
   if (Verify(whole, made).status != ChainStatus::Ok) __builtin_trap();
   if (!whole.isEmpty()) {
     QByteArray changed = whole;

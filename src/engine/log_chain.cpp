@@ -140,8 +140,10 @@ ChainTail ReadChainTail(QIODevice& chain) {
   const qint64 from = std::max<qint64>(0, size - 2 * kLongestLine);
   QByteArray bytes;
   if (chain.seek(from)) bytes = chain.read(size - from);
-  // A line without its end was cut short by a crash: it does not count.
-  const qsizetype end = bytes.lastIndexOf('\n') + 1;
+  // A line without its end was cut short by a crash: it does not count. A
+  // longer unended tail is no line of ours: it stays, for verification to report.
+  qsizetype end = bytes.lastIndexOf('\n') + 1;
+  if (bytes.size() - end >= kLongestLine) end = bytes.size();
   tail.wholeLength = from + end;
   tail.lastLineStart = tail.wholeLength;
   tail.hasHeader = from > 0 || (end > 0 && bytes.startsWith(kHeaderStart));

@@ -51,7 +51,8 @@ struct ChainTail {
   bool hasHeader = false;    // false: an empty file, or one torn inside its header
 };
 // Reads the tail of a chain file (the last few hundred bytes at most): a
-// line cut short by a crash is not counted. A tail that does not parse is
+// line cut short by a crash is not counted (and is cut by the next append);
+// a longer unended tail is kept as it is. A tail that does not parse is
 // treated as a chain without lines, so appends go on and verification
 // reports the broken line.
 ChainTail ReadChainTail(QIODevice& chain);

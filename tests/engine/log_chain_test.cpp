@@ -217,6 +217,35 @@ TEST(LogChain, ManyRecordsAppendedAtOnceAreEachChained) {
   EXPECT_EQ(verdict.records, 40);
 }
 
+// What an append finds at the chain's end: a line of ours cut short by a
+// crash is cut and written again; a longer unended tail is someone else's
+// and stays, for verification to report.
+TEST(LogChain, AppendCutsOnlyItsOwnTornLine) {
+  struct TailCase {
+    const char* name;
+    QByteArray tail;
+    bool kept;
+    ChainStatus status;
+  };
+  const TailCase cases[] = {
+      {"a line cut short", "2 0123456789abcdef", false, ChainStatus::Ok},
+      {"a long unended tail", QByteArray(200, 'x'), true, ChainStatus::Mismatch},
+  };
+  for (const TailCase& c : cases) {
+    TestProgram program;
+    ASSERT_TRUE(WriteLogRecord(program.ctx, 1, 1, 0));
+    const QByteArray before = program.readFile(kLogChainFileName);
+    program.writeFile(kLogChainFileName, before + c.tail);
+    ASSERT_TRUE(WriteLogRecord(program.ctx, 2, 1, 0)) << c.name;
+    const QByteArray after = program.readFile(kLogChainFileName);
+    EXPECT_EQ(after.startsWith(before + c.tail), c.kept) << c.name;
+    EXPECT_TRUE(after.endsWith('\n')) << c.name;
+    const ChainVerdict verdict = VerifyLogChainFiles(program.path(kLogFileName));
+    EXPECT_EQ(verdict.status, c.status) << c.name << ": " << ChainVerdictReport(verdict).data();
+    EXPECT_EQ(verdict.record, c.kept ? 2 : 0) << c.name;
+  }
+}
+
 // A record that the chain cannot take does not stay in the log.
 TEST(LogChain, RecordIsTakenOffWhenItsLineCannotBeWritten) {
   TestProgram program;
