@@ -4,6 +4,7 @@
 #include "engine/drawing_log.h"
 #include "engine/durable_file.h"
 #include "engine/headless_prompter.h"
+#include "engine/log_chain.h"
 #include "engine/record_file.h"
 
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +100,94 @@ BENCHMARK(BM_BareDurableWriteAndAppend)
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The log step of a draw as it is: the record appended and flushed, then its
+// chain line appended and flushed (AppendLogRecord).
+void BM_AppendLogRecordWithChain(benchmark::State& state) {
+  QTemporaryDir dir(BenchFolderTemplate(state));
+  HeadlessPrompter prompter;
+  SystemClock clock;
+  SeededRandomSource random(1);
+  ProgramContext ctx(dir.path(), prompter, clock, random);
+  ctx.run.LogPath = ctx.filePath(kLogFileName);
+  const QByteArray record = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
+  for (auto _ : state) benchmark::DoNotOptimize(AppendLogRecord(ctx, record));
+}
+BENCHMARK(BM_AppendLogRecordWithChain)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Its baseline: the log step without a chain, as the draw made it before (open
+// without following links, append after the last whole record, flush).
+void BM_LogAppendWithoutChain(benchmark::State& state) {
+  QTemporaryDir dir(BenchFolderTemplate(state));
+  const QByteArray record = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
+  const QByteArray logPath = QFile::encodeName(dir.filePath(kLogFileName));
+  for (auto _ : state) {
+    const int fd = ::open(logPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    struct stat st {};
+    ::fstat(fd, &st);
+    QFile log;
+    log.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    log.seek(LogRecordCount(log.size()) * kLogRecordSize);
+    log.write(record);
+    benchmark::DoNotOptimize(SyncFile(log));
+    log.close();
+  }
+}
+BENCHMARK(BM_LogAppendWithoutChain)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A log of a million records with its chain, written once per process by the
+// program's own append (in memory, so that the figures are the work, not the disk).
+const QString& MillionRecordLog() {
+  static QTemporaryDir dir(QStringLiteral("/dev/shm/pomu_chain_XXXXXX"));
+  static const QString path = [] {
+    HeadlessPrompter prompter;
+    SystemClock clock;
+    SeededRandomSource random(1);
+    ProgramContext ctx(dir.path(), prompter, clock, random);
+    ctx.run.LogPath = ctx.filePath(kLogFileName);
+    QByteArray records;
+    const QDateTime when = QDateTime::currentDateTime();
+    for (int n = 1; n <= 1000000; ++n)
+      records += BuildLogRecord(n, static_cast<qint16>(n % 12 + 1), 0, when);
+    AppendLogRecord(ctx, records);
+    return ctx.run.LogPath;
+  }();
+  return path;
+}
+
+// Verifying a million records: reading both files and recomputing every link.
+void BM_VerifyMillionRecords(benchmark::State& state) {
+  const QString& path = MillionRecordLog();
+  for (auto _ : state) {
+    const ChainVerdict verdict = VerifyLogChainFiles(path);
+    if (verdict.status != ChainStatus::Ok || verdict.records != 1000000)
+      state.SkipWithError("the million-record log does not verify");
+  }
+}
+BENCHMARK(BM_VerifyMillionRecords)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Its baseline: reading the same two files in blocks, the log in the same
+// block size and the chain line by line, with no hashing.
+void BM_ReadMillionRecordsAndChain(benchmark::State& state) {
+  const QString& path = MillionRecordLog();
+  for (auto _ : state) {
+    QFile log(path);
+    QFile chain(LogChainPath(path));
+    log.open(QIODevice::ReadOnly);
+    chain.open(QIODevice::ReadOnly);
+    qint64 bytes = 0;
+    while (!log.atEnd()) bytes += log.read(4096 * kLogRecordSize).size();
+    char line[161];
+    qint64 length;
+    while ((length = chain.readLine(line, sizeof line)) > 0) bytes += length;
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ReadMillionRecordsAndChain)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Reading and parsing both settings files.
 void BM_ReadEnvironmentRecord(benchmark::State& state) {

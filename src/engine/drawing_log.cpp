@@ -3,6 +3,7 @@
 #include "engine/data_files.h"
 #include "engine/durable_file.h"
 #include "engine/file_error_text.h"
+#include "engine/log_chain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,9 +63,10 @@ int LastError() {
 }
 
 enum class Access {
-  Read,         // an existing file, read only
-  ReadWrite,    // an existing file
-  OpenOrCreate  // read and write, created when missing
+  Read,          // an existing file, read only
+  ReadWrite,     // an existing file
+  OpenOrCreate,  // read and write, created when missing
+  Append         // read, and write at the end only; created when missing
 };
 
 // Opens path as a regular file and never through a symlink: a link named like
@@ -72,10 +74,13 @@ enum class Access {
 bool OpenRegularFile(QFile& file, const QString& path, Access access, QString* cause) {
   QIODevice::OpenMode mode =
       access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Unbuffered;
+  if (access == Access::Append) mode |= QIODevice::Append;
+  const bool create = access == Access::OpenOrCreate || access == Access::Append;
 #ifdef Q_OS_UNIX
   int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   flags |= access == Access::Read ? O_RDONLY : O_RDWR;
-  if (access == Access::OpenOrCreate) flags |= O_CREAT;
+  if (create) flags |= O_CREAT;
+  if (access == Access::Append) flags |= O_APPEND;
   const QByteArray native = QFile::encodeName(path);
   const int fd = ::open(native.constData(), flags, 0644);
   if (fd < 0) {
@@ -100,7 +105,7 @@ bool OpenRegularFile(QFile& file, const QString& path, Access access, QString* c
     *cause = kNotAFile;
     return false;
   }
-  if (access != Access::OpenOrCreate && !info.exists()) {
+  if (!create && !info.exists()) {
     *cause = FileErrorCause(ENOENT, FileAction::Write);
     return false;
   }
@@ -139,6 +144,52 @@ QString StockPath(const ProgramContext& ctx) {
   return found.isEmpty() ? ctx.filePath(kProbabilityFileName) : found;
 }
 
+// Appends the chain lines of records (whole records) that stand in the log
+// from record number first on, in one write flushed to disk, starting the
+// chain when there is none. Lines the chain already has are not written
+// again, so that a replay completes a draw's line at most once. A torn line
+// a crash left at the end is cut first; a failed write leaves the chain as
+// it was.
+bool AppendChainLines(const ProgramContext& ctx, const QString& logPath, qint64 first,
+                      QByteArrayView records, QString* cause) {
+  const QString path = LogChainPath(logPath);
+  QFile file;
+  if (!OpenRegularFile(file, path, Access::Append, cause)) return false;
+  const qint64 size = file.size();
+  ChainTail tail = ReadChainTail(file);
+  if (tail.lastNumber >= first + records.size() / kLogRecordSize - 1) return true;
+  QByteArray lines;
+  if (!tail.hasHeader && tail.wholeLength == 0)
+    lines =
+        ChainHeader(ctx.clock.now(), first == 1 ? ChainStart::Fresh : ChainStart::AtRecord, first);
+  lines += ChainLines(first, tail.lastHash, records);
+  const auto failed = [&] {
+    *cause = FileErrorCause(LastError(), FileAction::Write);
+    file.resize(tail.wholeLength);
+    return false;
+  };
+  if (tail.wholeLength != size && !file.resize(tail.wholeLength)) return failed();
+  if (file.write(lines) != lines.size() || !SyncFile(file)) return failed();
+  // A new chain is only found again after a crash when its folder entry is on disk too.
+  if (size == 0 && !SyncFolder(QFileInfo(path).absolutePath())) return failed();
+  return true;
+}
+
+// Takes the chain's last line off when it is the line of record `number`.
+bool RemoveChainLine(const QString& logPath, qint64 number, QString* cause) {
+  const QString path = LogChainPath(logPath);
+  if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) return true;
+  QFile file;
+  if (!OpenRegularFile(file, path, Access::ReadWrite, cause)) return false;
+  const ChainTail tail = ReadChainTail(file);
+  if (tail.lastNumber != number || tail.lastLineStart == tail.wholeLength) return true;
+  if (!file.resize(tail.lastLineStart) || !SyncFile(file)) {
+    *cause = FileErrorCause(LastError(), FileAction::Write);
+    return false;
+  }
+  return true;
+}
+
 // A draw the stock does not count has no record: one written for it before
 // a crash, and the torn bytes of one, are cut off.
 bool RemoveUncountedRecord(ProgramContext& ctx, const PendingDraw& pending) {
@@ -150,7 +201,13 @@ bool RemoveUncountedRecord(ProgramContext& ctx, const PendingDraw& pending) {
     return FailLogWrite(ctx, path, cause);
   const qint64 length = file.size();
   qint64 keep = LogRecordCount(length) * kLogRecordSize;
-  if (LastRecord(file) == pending.record) keep -= kLogRecordSize;
+  if (LastRecord(file) == pending.record) {
+    // Its chain line goes first: a crash in between leaves the record for
+    // the next replay to find again.
+    if (!RemoveChainLine(path, LogRecordCount(length), &cause))
+      return FailLogWrite(ctx, path, cause);
+    keep -= kLogRecordSize;
+  }
   if (keep == length) return true;
   if (!file.resize(keep))
     return FailLogWrite(ctx, path, FileErrorCause(LastError(), FileAction::Write));
@@ -159,16 +216,21 @@ bool RemoveUncountedRecord(ProgramContext& ctx, const PendingDraw& pending) {
   return true;
 }
 
-// A draw the stock counts has its record: appended unless it is already last.
+// A draw the stock counts has its record and its chain line: the record is
+// appended unless it is already last, and then its line unless the chain has it.
 bool AppendMissingRecord(ProgramContext& ctx, const PendingDraw& pending) {
   const QString path = LogFilePath(ctx);
+  qint64 number = 0;
   {
     QFile file;
     QString cause;
     if (OpenRegularFile(file, path, Access::Read, &cause) && LastRecord(file) == pending.record)
-      return true;
+      number = LogRecordCount(file.size());
   }
-  return AppendLogRecord(ctx, pending.record);
+  if (number == 0) return AppendLogRecord(ctx, pending.record);
+  QString cause;
+  return AppendChainLines(ctx, path, number, pending.record, &cause) ||
+         FailLogWrite(ctx, path, cause);
 }
 
 constexpr char kPendingMagic[8] = {'P', 'O', 'M', 'U', 'D', 'R', 'W', '1'};
@@ -244,12 +306,38 @@ bool AppendLogRecord(ProgramContext& ctx, const QByteArray& record) {
     file.resize(position);
     return FailLogWrite(ctx, path, FileErrorCause(error, FileAction::Write));
   }
-  file.close();
   // A new log is only found again after a crash when its folder entry is on disk too.
-  if (length == 0 && !SyncFolder(QFileInfo(path).absolutePath()))
-    return FailLogWrite(ctx, path, FileErrorCause(LastError(), FileAction::Write));
+  if (length == 0 && !SyncFolder(QFileInfo(path).absolutePath())) {
+    const int error = LastError();
+    file.resize(position);
+    return FailLogWrite(ctx, path, FileErrorCause(error, FileAction::Write));
+  }
+  // The records and their chain lines are one step: records the chain
+  // cannot take do not stay.
+  if (!AppendChainLines(ctx, path, position / kLogRecordSize + 1, record, &cause)) {
+    file.resize(position);
+    SyncFile(file);
+    return FailLogWrite(ctx, path, cause);
+  }
   return true;
 }
+
+namespace {
+
+// A cleared log gets a new chain that says so. Should it not be written, the
+// old chain goes too, so that it is never held against the empty log.
+void StartChainAfterClearing(const ProgramContext& ctx, const QString& logPath) {
+  const QString path = LogChainPath(logPath);
+  FileCalls& calls = ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
+  if (WriteFileDurably(path, ChainHeader(ctx.clock.now(), ChainStart::AfterClearing), nullptr,
+                       calls))
+    return;
+  QString cause;
+  if (!RemoveFile(path, &cause))
+    qWarning().noquote() << "drawing log chain:" << path << "not started again -" << cause;
+}
+
+}  // namespace
 
 bool DeleteLog(ProgramContext& ctx) {
   // Removing the file in one step leaves the log either whole or gone: a
@@ -266,14 +354,17 @@ bool DeleteLog(ProgramContext& ctx) {
   if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
     return refuse(FileErrorCause(errno, FileAction::Write));
 #endif
-  if (!info.isSymLink() && !info.exists()) return true;
-  {
-    QFile file;
+  if (info.isSymLink() || info.exists()) {
+    {
+      QFile file;
+      QString cause;
+      if (!OpenRegularFile(file, path, Access::ReadWrite, &cause)) return refuse(cause);
+    }
     QString cause;
-    if (!OpenRegularFile(file, path, Access::ReadWrite, &cause)) return refuse(cause);
+    if (!RemoveFile(path, &cause)) return refuse(cause);
   }
-  QString cause;
-  return RemoveFile(path, &cause) || refuse(cause);
+  StartChainAfterClearing(ctx, path);
+  return true;
 }
 
 QByteArray EncodePendingDraw(const PendingDraw& draw) {

@@ -12,19 +12,23 @@
 inline constexpr int kLogRecordSize = 32;
 
 // The intent record of a draw in progress, in the program folder: written and
-// flushed before the stock is saved, removed once the log record is on disk.
+// flushed before the stock is saved, removed once the log record and its
+// chain line are on disk.
 inline const QString kPendingDrawFileName = QStringLiteral(".pomudraw.pending");
 
-// Appends one 32-byte record to the drawing log ctx.run.LogPath and flushes it
-// to disk before returning. On failure says "ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！"
+// Appends one 32-byte record to the drawing log ctx.run.LogPath and its line
+// to the chain beside it ("pomulog.chain", see log_chain.h), each flushed to
+// disk before returning; a record whose chain line cannot be written is
+// taken off again. On failure says "ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！"
 // with the folder and the cause.
 bool WriteLogRecord(ProgramContext& ctx, qint32 drawNo, qint16 kindNo, qint16 reachState);
 // The same for records already built (one, or a simulation run's many in one
 // write): they go after the last whole record, over any torn bytes a killed
-// write left behind; a failed write leaves none of them. Only a regular file
-// is written, never the target of a symlink.
+// write left behind; a failed write leaves none of them, in the log or the
+// chain. Only a regular file is written, never the target of a symlink.
 bool AppendLogRecord(ProgramContext& ctx, const QByteArray& record);
-// Deletes the drawing log. Refuses, saying "ﾛｸﾞのｸﾘｱができません！", a log it
+// Deletes the drawing log and starts a new chain whose header says the log
+// was cleared. Refuses, saying "ﾛｸﾞのｸﾘｱができません！", a log it
 // may not write: a symlink, something other than a file, a read-only file or folder.
 bool DeleteLog(ProgramContext& ctx);
 
@@ -58,8 +62,10 @@ bool WritePendingDraw(ProgramContext& ctx, const PendingDraw& draw);
 // Removes the intent record once its draw is settled either way.
 bool RemovePendingDraw(const ProgramContext& ctx);
 // Settles an intent record left by a crash: when the stock counts the draw
-// and the log lacks its record, the record is appended; when the stock does
-// not count it, a record of it in the log is removed. Then the intent record
+// and the log lacks its record or the chain its line, they are appended (the
+// line of that record only: records someone else appended stay unchained);
+// when the stock does not count it, a record of it in the log and its chain
+// line are removed. Then the intent record
 // is removed. Run at start-up and before every draw. False, after a message,
 // when the log or the intent record could not be put right.
 bool ReplayPendingDraw(ProgramContext& ctx);

@@ -1,4 +1,4 @@
-// A draw killed at any moment leaves the stock and the log agreeing exactly:
+// A draw killed at any moment leaves the stock, the log and its chain agreeing exactly:
 // after the next start's replay, every draw the stock counts has its log
 // record and no other record exists, and every draw the child told of is
 // among them. The child draws in a loop in a folder on a real disk (where the
@@ -7,6 +7,7 @@
 // more for a long run).
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,11 @@ TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
     }
     ASSERT_EQ(kindsLogged, after.DrawnCount) << "kill " << kill;
     for (const Drawn& d : told) ASSERT_EQ(log[d.drawNo - 1].kindNo, d.kindNo) << "kill " << kill;
+    // And the chain is exactly the log: a line for every record, none more.
+    const ChainVerdict verdict = VerifyLogChainFiles(logPath);
+    ASSERT_EQ(verdict.status, ChainStatus::Ok)
+        << "kill " << kill << ": " << ChainVerdictReport(verdict).toStdString();
+    ASSERT_EQ(verdict.records, drawnAfter) << "kill " << kill;
 
     if (drawnAfter > drawnBefore) ++killsWithDraws;
     if (drawnAfter == toldLast + 1) ++drawsNotTold;

@@ -2,9 +2,10 @@
 // So the system calls of one draw are traced and their order checked: the
 // intent record is on disk before the stock is touched, the stock is written,
 // flushed, renamed and its folder flushed, then the log record is written and
-// flushed, and only then does the child say the draw is made.
+// flushed, then its chain line, and only then does the child say the draw is made.
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,7 @@ TEST(DrawSyscallOrder, EverythingIsOnDiskBeforeTheDrawIsTold) {
   const QString stock = ctx.filePath(kProbabilityFileName);
   const QString log = ctx.filePath(kLogFileName);
   const QString pending = ctx.filePath(kPendingDrawFileName);
+  const QString chain = ctx.filePath(kLogChainFileName);
 
   // The index of the first call from `from` on that matches, or -1.
   const auto find = [&](int from, const std::function<bool(const Call&)>& match) {
@@ -148,18 +150,22 @@ TEST(DrawSyscallOrder, EverythingIsOnDiskBeforeTheDrawIsTold) {
   const int stockDirSync = find(stockRename, is("sync", dir));
   const int logWrite = find(stockDirSync, is("write", log));
   const int logSync = find(logWrite, is("sync", log));
-  const int pendingRemoved = find(logSync, is("unlink", pending));
+  const int chainWrite = find(logSync, is("write", chain));
+  const int chainSync = find(chainWrite, is("sync", chain));
+  const int pendingRemoved = find(chainSync, is("unlink", pending));
   const int report = find(0, [](const Call& c) { return c.name == QLatin1String("report"); });
 
   EXPECT_GE(pendingDirSync, 0) << "intent record written, flushed, folder flushed";
   EXPECT_LT(pendingDirSync, stockWrite) << "the intent record is on disk before the stock";
   EXPECT_GE(stockDirSync, 0) << "stock: write, flush, rename, flush of the folder";
   EXPECT_GE(logSync, 0) << "log record written and flushed after the stock";
-  EXPECT_GE(pendingRemoved, 0) << "intent record removed after the log record";
+  EXPECT_GE(chainSync, 0) << "chain line written and flushed after the log record";
+  EXPECT_GE(pendingRemoved, 0) << "intent record removed after the chain line";
   ASSERT_GE(report, 0);
   EXPECT_GT(report, pendingRemoved) << "the draw is told only when all of it is on disk";
   // The log was never written before the stock was on disk.
   EXPECT_EQ(find(0, is("write", log)), logWrite);
+  EXPECT_EQ(find(0, is("write", chain)), chainWrite);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/draw_setup.h"
 
 #include <gtest/gtest.h>
@@ -69,23 +70,46 @@ TEST(PendingDraw, EncodesAndRefusesTornBytes) {
 }
 
 // What a crash can leave: the stock with or without the second draw, the log
-// with none, a torn part or all of its record.
+// with none, a torn part or all of its record, the chain with or without its
+// line (written only after the whole record).
 struct ReplayCase {
   const char* name;
   bool stockCounts;
   bool logged;
   int logTailBytes;  // of the second draw's record on disk: 0, torn, or 32
   int expectedTailBytes;
+  int chainTailBytes = 0;  // of the second draw's chain line: 0, torn, or all (-1)
 };
+
+// The second draw of a setup that drew once (a kind 4): the stock it leaves,
+// and its intent record, written as the draw writes it before the stock save.
+struct SecondDraw {
+  ProbabilityData after;
+  PendingDraw pending;
+};
+SecondDraw WriteSecondDrawIntent(DrawSetup& s, bool logged) {
+  SecondDraw draw{s.stored(), {}};
+  draw.after.DrawnCount[3] += 1;
+  draw.after.RemainingCount -= 1;
+  draw.pending.drawNo = draw.after.TotalCount - draw.after.RemainingCount;
+  draw.pending.drawnAfter = draw.after.DrawnCount;
+  draw.pending.logged = logged;
+  draw.pending.record = BuildLogRecord(draw.pending.drawNo, 4, 0, s.program.clock.now());
+  s.program.writeFile(kPendingDrawFileName, EncodePendingDraw(draw.pending));
+  return draw;
+}
 
 TEST(PendingDraw, ReplayMakesTheLogAgreeWithTheStock) {
   const ReplayCase cases[] = {
       {"counted, no record yet", true, true, 0, 32},
       {"counted, torn record", true, true, 11, 32},
       {"counted, record written", true, true, 32, 32},
+      {"counted, record and torn chain line", true, true, 32, 32, 30},
+      {"counted, record and chain line written", true, true, 32, 32, -1},
       {"not counted, no record", false, true, 0, 0},
       {"not counted, torn record", false, true, 20, 0},
       {"not counted, record written", false, true, 32, 0},
+      {"not counted, record and chain line written", false, true, 32, 0, -1},
       {"counted, logging off", true, false, 0, 0},
       {"not counted, logging off", false, false, 0, 0},
   };
@@ -96,24 +120,24 @@ TEST(PendingDraw, ReplayMakesTheLogAgreeWithTheStock) {
     ASSERT_TRUE(Draw(s.ctx)) << c.name;
     const QByteArray firstRecord = s.program.readFile(kLogFileName);
     ASSERT_EQ(firstRecord.size(), kLogRecordSize);
+    const QByteArray firstChain = s.program.readFile(kLogChainFileName);
 
     // The second draw, as far as the crash let it go.
-    ProbabilityData after = s.stored();
-    after.DrawnCount[3] += 1;
-    after.RemainingCount -= 1;
-    PendingDraw pending;
-    pending.drawNo = after.TotalCount - after.RemainingCount;
-    pending.drawnAfter = after.DrawnCount;
-    pending.logged = c.logged;
-    pending.record = BuildLogRecord(pending.drawNo, 4, 0, s.program.clock.now());
-    s.program.writeFile(kPendingDrawFileName, EncodePendingDraw(pending));
+    const auto [after, pending] = WriteSecondDrawIntent(s, c.logged);
     if (c.stockCounts) s.store(after);
     const QByteArray stockBefore = s.program.readFile(kProbabilityFileName);
     s.program.writeFile(kLogFileName, firstRecord + pending.record.left(c.logTailBytes));
+    QByteArray previous = QByteArray::fromHex(firstChain.right(65).left(64));
+    const QByteArray secondLine = ChainLines(2, previous, pending.record);
+    s.program.writeFile(kLogChainFileName, firstChain + secondLine.left(c.chainTailBytes));
 
     EXPECT_TRUE(ReplayPendingDraw(s.ctx)) << c.name;
     EXPECT_EQ(s.program.readFile(kLogFileName),
               firstRecord + pending.record.left(c.expectedTailBytes))
+        << c.name;
+    // The chain follows the log: the second draw's line where its record stays.
+    EXPECT_EQ(s.program.readFile(kLogChainFileName),
+              firstChain + (c.expectedTailBytes ? secondLine : QByteArray()))
         << c.name;
     EXPECT_EQ(s.program.readFile(kProbabilityFileName), stockBefore) << c.name;
     EXPECT_FALSE(PendingExists(s.program)) << c.name;
@@ -124,7 +148,35 @@ TEST(PendingDraw, ReplayMakesTheLogAgreeWithTheStock) {
     ASSERT_TRUE(Draw(s.ctx)) << c.name;
     const QByteArray log = s.program.readFile(kLogFileName);
     EXPECT_EQ(log.right(kLogRecordSize).left(6).trimmed().toInt(), c.stockCounts ? 3 : 2) << c.name;
+    const ChainVerdict verdict = VerifyLogChainFiles(s.program.path(kLogFileName));
+    EXPECT_EQ(verdict.status, ChainStatus::Ok)
+        << c.name << ": " << ChainVerdictReport(verdict).data();
   }
+}
+
+// The replay completes the chain line of its own draw only: a record someone
+// else appended without a line stays unchained and is reported.
+TEST(PendingDraw, ReplayChainsItsOwnRecordOnly) {
+  DrawSetup s;
+  s.ctx.env.LogOn = -1;
+  s.random.script({0.0});
+  ASSERT_TRUE(Draw(s.ctx));
+  const QByteArray chainBefore = s.program.readFile(kLogChainFileName);
+  const QByteArray foreign = BuildLogRecord(99, 1, 0, s.program.clock.now());
+
+  const auto [after, pending] = WriteSecondDrawIntent(s, true);
+  s.store(after);
+  s.program.writeFile(kLogFileName, s.program.readFile(kLogFileName) + foreign + pending.record);
+
+  ASSERT_TRUE(ReplayPendingDraw(s.ctx));
+  const QByteArray chain = s.program.readFile(kLogChainFileName);
+  ASSERT_TRUE(chain.startsWith(chainBefore));
+  EXPECT_TRUE(chain.mid(chainBefore.size()).startsWith("3 ")) << chain.data();
+  EXPECT_EQ(chain.count('\n'), chainBefore.count('\n') + 1);
+  const ChainVerdict verdict = VerifyLogChainFiles(s.program.path(kLogFileName));
+  EXPECT_EQ(verdict.status, ChainStatus::Mismatch);
+  EXPECT_EQ(verdict.record, 2);
+  EXPECT_EQ(verdict.fault, ChainFault::NotChained);
 }
 
 TEST(PendingDraw, TornIntentRecordIsDroppedAndChangesNothing) {

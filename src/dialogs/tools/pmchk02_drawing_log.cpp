@@ -5,6 +5,7 @@
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
 #include "engine/export_file.h"
+#include "engine/log_chain.h"
 #include "engine/program_context.h"
 
 #include <QAbstractButton>
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QRadioButton>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 PMCHK02::PMCHK02(ProgramContext& ctx, QWidget* parent)
     : SettingsDialog(QStringLiteral("抽選ログ"), QSize(646, 534), parent),
@@ -22,12 +25,17 @@ PMCHK02::PMCHK02(ProgramContext& ctx, QWidget* parent)
       ctx_(session_.ctx()) {
   buildControls();
   load();
+  verifyLog();
 }
+
+PMCHK02::~PMCHK02() { stopVerifying(); }
 
 void PMCHK02::buildControls() {
   model_ = new LazyTextListModel(this);
+  LabelVerdict = new QLabel(this);
+  Place(LabelVerdict, 16, 6, 617, 22);
   List1 = MakeToolList(model_, this);
-  Place(List1, 16, 16, 617, 394);
+  Place(List1, 16, 30, 617, 380);
 
   Label3 = new QLabel(QStringLiteral("ログの設定"), this);
   Place(Label3, 16, 424, 113, 20);
@@ -106,7 +114,44 @@ void PMCHK02::clearLog() {
     return;
   }
   model_->reset(0, {});
+  verifyLog();
   ctx_.prompter.message(QStringLiteral("クリアしました！"), MessageIcon::Information);
+}
+
+void PMCHK02::verifyLog() {
+  stopVerifying();
+  LabelVerdict->setText(QStringLiteral("検証中…"));
+  LabelVerdict->setStyleSheet({});
+  stopVerifying_ = false;
+  const int verification = ++verification_;
+  const QString path = LogFilePath(ctx_);
+  verifier_ = QThread::create([this, path, verification] {
+    const ChainVerdict verdict = VerifyLogChainFiles(path, &stopVerifying_);
+    if (stopVerifying_) return;
+    // Shown by the window's own thread; dropped with the window when it is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this, verdict, verification] {
+          if (verification == verification_) showVerdict(verdict);
+        },
+        Qt::QueuedConnection);
+  });
+  verifier_->start();
+}
+
+void PMCHK02::stopVerifying() {
+  if (!verifier_) return;
+  stopVerifying_ = true;
+  verifier_->wait();
+  delete std::exchange(verifier_, nullptr);
+}
+
+void PMCHK02::showVerdict(const ChainVerdict& verdict) {
+  LabelVerdict->setText(ChainVerdictText(verdict));
+  const bool alarming =
+      verdict.status == ChainStatus::Mismatch || verdict.status == ChainStatus::Unreadable;
+  LabelVerdict->setStyleSheet(alarming ? QStringLiteral("color: #c00000; font-weight: bold;")
+                                       : QString());
 }
 
 void PMCHK02::exportCsv() {

@@ -4,6 +4,8 @@
 #include "dialogs/common/settings_dialog.h"
 #include "engine/log_reader.h"
 
+#include <atomic>
+
 struct ProgramContext;
 class LazyTextListModel;
 class QAbstractButton;
@@ -12,17 +14,24 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QRadioButton;
+class QThread;
+struct ChainVerdict;
 
 // "抽選ログ": lists the drawing log, exports it as CSV, empties it, and
 // edits whether draws are logged. The list reads the log file mapped and
 // makes a line only when it is shown, so a log of a million draws opens at
-// once. The settings are an edit session: only "登録(&U)" stores them.
+// once. Above the list, the verdict of the log's chain ("検証OK: 1234件",
+// "記録 57 が一致しません"), worked out in a thread so that a million records
+// never hold the window up. The settings are an edit session: only
+// "登録(&U)" stores them.
 class PMCHK02 : public SettingsDialog {
   Q_OBJECT
 
  public:
   explicit PMCHK02(ProgramContext& ctx, QWidget* parent = nullptr);
+  ~PMCHK02() override;
 
+  QLabel* LabelVerdict = nullptr;
   QListView* List1 = nullptr;
   QLabel* Label3 = nullptr;
   QGroupBox* FRM1 = nullptr;
@@ -44,9 +53,15 @@ class PMCHK02 : public SettingsDialog {
   void registerSettings();
   void clearLog();
   void exportCsv();
+  void verifyLog();
+  void stopVerifying();
+  void showVerdict(const ChainVerdict& verdict);
 
   EditSession session_;  // the settings this dialog edits until 登録
   ProgramContext& ctx_;  // session_.ctx()
   LogFileView log_;
   LazyTextListModel* model_ = nullptr;
+  QThread* verifier_ = nullptr;
+  std::atomic_bool stopVerifying_{false};
+  int verification_ = 0;  // the latest verification started; older results are dropped
 };

@@ -2,11 +2,13 @@
 #include "../dialog_driver.h"
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/test_program.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
@@ -56,6 +58,8 @@ class DrawingLogDialogTest : public QObject {
   void settingsAreStoredOnlyByRegistering_data();
   void settingsAreStoredOnlyByRegistering();
   void clearSaysClearedOnlyWhenTheLogIsGone();
+  void verdictIsShownAboveTheList_data();
+  void verdictIsShownAboveTheList();
 };
 
 void DrawingLogDialogTest::listShowsTheRecordsOnlyWhenLogging_data() {
@@ -180,6 +184,38 @@ void DrawingLogDialogTest::clearSaysClearedOnlyWhenTheLogIsGone() {
   QTest::mouseClick(stuckDialog.CmdC, Qt::LeftButton);
   QCOMPARE(stuck->prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
   QVERIFY(!stuck->prompter.texts().contains(QStringLiteral("クリアしました！")));
+}
+
+void DrawingLogDialogTest::verdictIsShownAboveTheList_data() {
+  QTest::addColumn<QString>("touch");
+  QTest::addColumn<QString>("verdict");
+  QTest::newRow("as written") << QString() << QStringLiteral("検証OK: 3件");
+  QTest::newRow("a byte changed") << QStringLiteral("byte")
+                                  << QStringLiteral("記録 2 が一致しません");
+  QTest::newRow("no chain") << QStringLiteral("no chain")
+                            << QStringLiteral("検証用の記録がありません");
+}
+
+void DrawingLogDialogTest::verdictIsShownAboveTheList() {
+  QFETCH(QString, touch);
+  QFETCH(QString, verdict);
+  auto program = Program(-1, {});
+  for (int n = 1; n <= 3; ++n) QVERIFY(WriteLogRecord(program->ctx, n, 1, 0));
+  if (touch == QLatin1String("byte")) {
+    QByteArray log = program->readFile(kLogFileName);
+    log[kLogRecordSize + 6] = '4';
+    program->writeFile(kLogFileName, log);
+  } else if (touch == QLatin1String("no chain")) {
+    QVERIFY(QFile::remove(program->path(kLogChainFileName)));
+  }
+  PMCHK02 dialog(program->ctx);
+  QTRY_COMPARE(dialog.LabelVerdict->text(), verdict);
+  QCOMPARE(dialog.rowCount(), 3);
+
+  // Cleared, the log starts a new chain that verifies.
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdC, Qt::LeftButton);
+  QTRY_COMPARE(dialog.LabelVerdict->text(), QStringLiteral("検証OK: 0件"));
 }
 
 QTEST_MAIN(DrawingLogDialogTest)

@@ -1,0 +1,66 @@
+#include "app/command_line.h"
+
+#include "engine/log_chain.h"
+#include "engine/program_context.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum VerifyExit { kVerifiedOk = 0, kVerifyMismatch = 1, kVerifyNoChain = 2 };
+
+void PrintLine(std::FILE* stream, const QByteArray& text) {
+  std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream);
+  std::fputc('\n', stream);
+}
+
+int VerifyLog(const QStringList& args) {
+  if (args.size() > 1) {
+    PrintLine(stderr, "usage: pomurika --verify-log [folder]");
+    return kVerifyNoChain;
+  }
+  const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args.first();
+  // A mistyped folder holds no log and no chain: it must not read as "OK 0 records".
+  if (!QFileInfo(folder).isDir()) {
+    PrintLine(stdout,
+              "cannot verify: " + QDir::toNativeSeparators(folder).toUtf8() + " is not a folder");
+    return kVerifyNoChain;
+  }
+  const ChainVerdict verdict = VerifyLogChainFiles(QDir(folder).filePath(kLogFileName));
+  PrintLine(stdout, ChainVerdictReport(verdict));
+  switch (verdict.status) {
+    case ChainStatus::Ok: return kVerifiedOk;
+    case ChainStatus::Mismatch: return kVerifyMismatch;
+    case ChainStatus::NoChain:
+    case ChainStatus::Unreadable: break;
+  }
+  return kVerifyNoChain;
+}
+
+struct Command {
+  const char* flag;
+  int (*run)(const QStringList& args);  // the arguments after the flag
+};
+
+const Command kCommands[] = {
+    {"--verify-log", VerifyLog},
+};
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, char* argv[]) {
+  if (argc < 2) return std::nullopt;
+  for (const Command& command : kCommands) {
+    if (std::strcmp(argv[1], command.flag) != 0) continue;
+    // Core only: a command runs where there is no display at all.
+    QCoreApplication app(argc, argv);
+    return command.run(QCoreApplication::arguments().mid(2));
+  }
+  return std::nullopt;
+}

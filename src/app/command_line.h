@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+// Commands given on the command line run without a window or a display and
+// end the program with their exit code:
+//   --verify-log [folder]   recompute the drawing log's chain (folder: the
+//                           program folder); prints "OK n records" or the
+//                           first record that does not match, and exits
+//                           0 when all match, 1 on a mismatch, 2 when there
+//                           is no chain or the files cannot be read.
+// Empty when the arguments name no command: the program then starts as usual.
+std::optional<int> RunCommandLine(int argc, char* argv[]);

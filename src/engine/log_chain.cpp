@@ -1,0 +1,323 @@
+#include "engine/log_chain.h"
+
+#include "engine/drawing_log.h"
+#include "engine/file_error_text.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QByteArray kHeaderStart = QByteArrayLiteral("# pomulog chain started ");
+const QByteArray kAfterClearing = QByteArrayLiteral(" after clearing");
+const QByteArray kAtRecord = QByteArrayLiteral(" at record ");
+constexpr int kHexSize = 2 * kChainHashSize;
+// Longer than any line this program writes (a 19-digit number, a space, the
+// hash, the line end) and than its headers: anything longer is broken.
+constexpr int kLongestLine = 160;
+// Records hashed between two looks at the stop flag, and read at a time.
+constexpr qint64 kBlockRecords = 4096;
+
+void AppendHex(QByteArray& out, QByteArrayView bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.append(kDigits[b >> 4]);
+    out.append(kDigits[b & 15]);
+  }
+}
+
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+struct ChainLine {
+  qint64 number = 0;
+  QByteArrayView hex;  // 64 lower-case hex digits
+};
+
+// "<number> <64 hex digits>" without the line end; false for anything else.
+bool ParseChainLine(QByteArrayView text, ChainLine* line) {
+  const qsizetype space = text.indexOf(' ');
+  if (space <= 0 || space > 18 || text.size() != space + 1 + kHexSize) return false;
+  qint64 number = 0;
+  for (qsizetype i = 0; i < space; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    number = number * 10 + (text[i] - '0');
+  }
+  const QByteArrayView hex = text.sliced(space + 1);
+  if (number < 1 || !std::all_of(hex.begin(), hex.end(), IsLowerHex)) return false;
+  *line = {number, hex};
+  return true;
+}
+
+// The first record a header's chain covers, or 0 when it is no header.
+qint64 ParseHeader(QByteArrayView text) {
+  if (!text.startsWith(kHeaderStart)) return 0;
+  const qsizetype at = text.indexOf(kAtRecord);
+  if (at < 0) return 1;
+  bool ok = false;
+  const qint64 first = text.sliced(at + kAtRecord.size()).toLongLong(&ok);
+  return ok && first >= 1 ? first : 0;
+}
+
+ChainVerdict Mismatch(ChainVerdict verdict, qint64 record, ChainFault fault) {
+  verdict.status = ChainStatus::Mismatch;
+  verdict.record = record;
+  verdict.fault = fault;
+  return verdict;
+}
+
+// The log's records a block at a time, numbered from 1.
+class RecordStream {
+ public:
+  explicit RecordStream(QIODevice& log) : log_(log) {}
+
+  bool skip(qint64 records) {
+    return log_.skip(records * kLogRecordSize) == records * kLogRecordSize;
+  }
+  // The next record, or empty at the end or on a failed read.
+  QByteArrayView next() {
+    if (at_ == block_.size()) {
+      block_ = log_.read(kBlockRecords * kLogRecordSize);
+      block_.truncate(block_.size() - block_.size() % kLogRecordSize);
+      at_ = 0;
+      if (block_.isEmpty()) return {};
+    }
+    const QByteArrayView record = QByteArrayView(block_).sliced(at_, kLogRecordSize);
+    at_ += kLogRecordSize;
+    return record;
+  }
+
+ private:
+  QIODevice& log_;
+  QByteArray block_;
+  qsizetype at_ = 0;
+};
+
+}  // namespace
+
+QString LogChainPath(const QString& logPath) {
+  return QFileInfo(logPath).dir().filePath(kLogChainFileName);
+}
+
+QByteArray ChainHeader(const QDateTime& when, ChainStart start, qint64 firstRecord) {
+  QByteArray header = kHeaderStart + when.toString(Qt::ISODate).toLatin1();
+  if (start == ChainStart::AfterClearing) header += kAfterClearing;
+  if (start == ChainStart::AtRecord) header += kAtRecord + QByteArray::number(firstRecord);
+  return header + '\n';
+}
+
+QByteArray ChainLink(QByteArrayView previous, QByteArrayView record) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(previous);
+  hash.addData(record);
+  return hash.result();
+}
+
+QByteArray ChainLines(qint64 firstNumber, QByteArray& previous, QByteArrayView records) {
+  QByteArray lines;
+  const qsizetype count = records.size() / kLogRecordSize;
+  lines.reserve(count * (kHexSize + 12));
+  for (qsizetype i = 0; i < count; ++i) {
+    previous = ChainLink(previous, records.sliced(i * kLogRecordSize, kLogRecordSize));
+    lines += QByteArray::number(firstNumber + i);
+    lines += ' ';
+    AppendHex(lines, previous);
+    lines += '\n';
+  }
+  return lines;
+}
+
+ChainTail ReadChainTail(QIODevice& chain) {
+  ChainTail tail;
+  tail.lastHash = QByteArray(kChainHashSize, '\0');
+  const qint64 size = chain.size();
+  const qint64 from = std::max<qint64>(0, size - 2 * kLongestLine);
+  QByteArray bytes;
+  if (chain.seek(from)) bytes = chain.read(size - from);
+  // A line without its end was cut short by a crash: it does not count. A
+  // longer unended tail is no line of ours: it stays, for verification to report.
+  qsizetype end = bytes.lastIndexOf('\n') + 1;
+  if (bytes.size() - end >= kLongestLine) end = bytes.size();
+  tail.wholeLength = from + end;
+  tail.lastLineStart = tail.wholeLength;
+  tail.hasHeader = from > 0 || (end > 0 && bytes.startsWith(kHeaderStart));
+  if (end == 0) return tail;
+  const qsizetype start = end >= 2 ? bytes.lastIndexOf('\n', end - 2) + 1 : 0;
+  const QByteArrayView last = QByteArrayView(bytes).sliced(start, end - 1 - start);
+  ChainLine line;
+  if (ParseChainLine(last, &line)) {
+    tail.lastNumber = line.number;
+    tail.lastHash = QByteArray::fromHex(last.sliced(last.size() - kHexSize).toByteArray());
+    tail.lastLineStart = from + start;
+  } else if (const qint64 first = ParseHeader(last)) {
+    tail.lastNumber = first - 1;
+  }
+  return tail;
+}
+
+ChainVerdict VerifyLogChain(QIODevice& log, QIODevice& chain, const std::atomic_bool* stop) {
+  ChainVerdict verdict;
+  const qint64 logSize = log.size() - log.pos();
+  verdict.records = logSize / kLogRecordSize;
+  const bool incomplete = logSize % kLogRecordSize != 0;
+
+  char text[kLongestLine + 1];
+  qint64 length = chain.readLine(text, sizeof text);
+  if (length <= 0) {
+    if (verdict.records == 0 && !incomplete) return verdict;
+    verdict.status = ChainStatus::NoChain;
+    return verdict;
+  }
+  if (text[length - 1] != '\n') return Mismatch(verdict, 1, ChainFault::BrokenLine);
+  verdict.firstChained = ParseHeader(QByteArrayView(text, length - 1));
+  if (verdict.firstChained == 0) {
+    verdict.firstChained = 1;
+    return Mismatch(verdict, 1, ChainFault::BrokenLine);
+  }
+  // Records before the chain began are only counted; they must all still be there.
+  if (verdict.records < verdict.firstChained - 1)
+    return Mismatch(verdict, verdict.records + 1, ChainFault::MissingFromLog);
+
+  RecordStream records(log);
+  if (!records.skip(verdict.firstChained - 1)) {
+    verdict.status = ChainStatus::Unreadable;
+    return verdict;
+  }
+  QByteArray previous(kChainHashSize, '\0');
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  QByteArray expectedHex;
+  expectedHex.reserve(kHexSize);
+  qint64 expected = verdict.firstChained;
+  while ((length = chain.readLine(text, sizeof text)) > 0) {
+    if (stop && expected % kBlockRecords == 0 && stop->load(std::memory_order_relaxed)) {
+      verdict.status = ChainStatus::Unreadable;
+      verdict.cause = QStringLiteral("中断しました");
+      return verdict;
+    }
+    if (text[length - 1] != '\n') {
+      // A last line cut short is a line not written; anything else is broken.
+      if (chain.atEnd() && length < kLongestLine) break;
+      return Mismatch(verdict, expected, ChainFault::BrokenLine);
+    }
+    ChainLine line;
+    if (!ParseChainLine(QByteArrayView(text, length - 1), &line) || line.number < expected)
+      return Mismatch(verdict, expected, ChainFault::BrokenLine);
+    if (expected > verdict.records)
+      return Mismatch(verdict, expected,
+                      expected == verdict.records + 1 && incomplete ? ChainFault::Incomplete
+                                                                    : ChainFault::MissingFromLog);
+    if (line.number > expected) return Mismatch(verdict, expected, ChainFault::NotChained);
+    const QByteArrayView record = records.next();
+    if (record.isEmpty()) {
+      verdict.status = ChainStatus::Unreadable;
+      return verdict;
+    }
+    hash.reset();
+    hash.addData(previous);
+    hash.addData(record);
+    previous = hash.result();
+    expectedHex.clear();
+    AppendHex(expectedHex, previous);
+    if (line.hex != QByteArrayView(expectedHex))
+      return Mismatch(verdict, expected, ChainFault::Differs);
+    ++expected;
+  }
+  if (expected <= verdict.records) return Mismatch(verdict, expected, ChainFault::NotChained);
+  if (incomplete) return Mismatch(verdict, verdict.records + 1, ChainFault::Incomplete);
+  return verdict;
+}
+
+ChainVerdict VerifyLogChainFiles(const QString& logPath, const std::atomic_bool* stop) {
+  const auto open = [](QFile& file, QBuffer& empty, const QString& path,
+                       QString* cause) -> QIODevice* {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+      empty.open(QIODevice::ReadOnly);
+      return &empty;
+    }
+    file.setFileName(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) return &file;
+    *cause = QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+             (info.isFile() ? file.errorString() : QStringLiteral("通常のファイルではありません"));
+    return nullptr;
+  };
+  QFile logFile;
+  QFile chainFile;
+  QBuffer noLog;
+  QBuffer noChain;
+  ChainVerdict verdict;
+  QIODevice* log = open(logFile, noLog, logPath, &verdict.cause);
+  QIODevice* chain =
+      log ? open(chainFile, noChain, LogChainPath(logPath), &verdict.cause) : nullptr;
+  if (!log || !chain) {
+    verdict.status = ChainStatus::Unreadable;
+    return verdict;
+  }
+  verdict = VerifyLogChain(*log, *chain, stop);
+  if (verdict.status == ChainStatus::Unreadable)
+    verdict.cause = QDir::toNativeSeparators(logPath) + QStringLiteral(": ") + log->errorString();
+  return verdict;
+}
+
+QString ChainVerdictText(const ChainVerdict& verdict) {
+  switch (verdict.status) {
+    case ChainStatus::Ok:
+      if (verdict.firstChained > 1)
+        return QStringLiteral("検証OK: %1件（記録 1～%2 は検証の開始前）")
+            .arg(verdict.records)
+            .arg(verdict.firstChained - 1);
+      return QStringLiteral("検証OK: %1件").arg(verdict.records);
+    case ChainStatus::NoChain: return QStringLiteral("検証用の記録がありません");
+    case ChainStatus::Unreadable: return QStringLiteral("検証できません: ") + verdict.cause;
+    case ChainStatus::Mismatch: break;
+  }
+  QString why;
+  switch (verdict.fault) {
+    case ChainFault::NotChained: why = QStringLiteral("（検証用の行がありません）"); break;
+    case ChainFault::MissingFromLog: why = QStringLiteral("（ログにありません）"); break;
+    case ChainFault::BrokenLine: why = QStringLiteral("（検証用の行が壊れています）"); break;
+    case ChainFault::Incomplete: why = QStringLiteral("（途中で切れています）"); break;
+    case ChainFault::Differs:
+    case ChainFault::None: break;
+  }
+  return QStringLiteral("記録 %1 が一致しません").arg(verdict.record) + why;
+}
+
+QByteArray ChainVerdictReport(const ChainVerdict& verdict) {
+  const QByteArray number = QByteArray::number(verdict.record);
+  switch (verdict.status) {
+    case ChainStatus::Ok:
+      if (verdict.firstChained > 1)
+        return "OK " + QByteArray::number(verdict.records) + " records (records 1-" +
+               QByteArray::number(verdict.firstChained - 1) +
+               " were written before the chain began and are not covered)";
+      return "OK " + QByteArray::number(verdict.records) + " records";
+    case ChainStatus::NoChain:
+      return "no chain: the log has " + QByteArray::number(verdict.records) + " records and no " +
+             kLogChainFileName.toLatin1();
+    case ChainStatus::Unreadable: return "cannot verify: " + verdict.cause.toUtf8();
+    case ChainStatus::Mismatch: break;
+  }
+  QByteArray why;
+  switch (verdict.fault) {
+    case ChainFault::NotChained: why = "it has no chain line"; break;
+    case ChainFault::MissingFromLog:
+      why = "the chain has a line for it but the log does not hold it";
+      break;
+    case ChainFault::BrokenLine: why = "its chain line is damaged"; break;
+    case ChainFault::Incomplete: why = "the log ends in part of a record"; break;
+    case ChainFault::Differs:
+    case ChainFault::None:
+      why =
+          "it differs from what was written (changed, removed or moved), or its chain line was "
+          "changed";
+      break;
+  }
+  return "MISMATCH record " + number + ": " + why;
+}
