@@ -1,6 +1,9 @@
+#include "app/command_line.h"
 #include "app/menu_wiring.h"
 #include "core/application.h"
 
 int main(int argc, char* argv[]) {
+  // Answered before any window or display is asked for.
+  if (const std::optional<int> done = RunCommandLine(argc, argv)) return *done;
   return RunProgram(argc, argv, WireMenuEntries, WireProgramHooks);
 }
