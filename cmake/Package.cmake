@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_VENDOR "pomurika")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Electronic prize drawing (電子くじ引き)")
 set(CPACK_PACKAGE_DESCRIPTION "The operator sets up to twelve prize kinds and their ticket stock; \
 participants draw one ticket at a time on full-screen drawing screens. Every draw is saved \
-before it is shown, and a drawing log records each one.")
+before it is shown; a drawing log can keep every draw.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
