@@ -35,7 +35,7 @@ bool CopyOne(const QString& source, const QString& target) {
       info.dir().filePath(QStringLiteral(".%1.pomu-seed").arg(info.fileName()));
   QFile::remove(temporary);
   if (!QFile::copy(source, temporary)) return false;
-  // Installed files are read-only for the user; the user's copies are theirs.
+  // A default that was read-only where it came from is the user's to change.
   QFile::setPermissions(temporary,
                         QFile::permissions(temporary) | QFile::ReadOwner | QFile::WriteOwner);
   // rename never replaces: a file that appeared meanwhile stays.

@@ -97,6 +97,7 @@ void DataFolderTest::seedingCopiesTheDefaultsAndKeepsTheUsersFiles() {
   Write(from.filePath(kEnvironmentFileName), "settings of the medium");
   Write(from.filePath(kLogFileName), "log of the medium");
   Write(from.filePath("pomurika"), "executable");
+  QVERIFY(QFile::setPermissions(from.filePath("go.ico"), QFile::ReadOwner | QFile::ReadGroup));
   // What the user already has stays as it is: a changed sound, a changed
   // help page, and a link the seed must not write through.
   Write(to.filePath("start.wav"), "my own start sound");
@@ -113,8 +114,9 @@ void DataFolderTest::seedingCopiesTheDefaultsAndKeepsTheUsersFiles() {
   QCOMPARE(Read(to.filePath("help/help.css")), QByteArray("default help/help.css"));
   QVERIFY(QFileInfo(to.filePath("w1.gif")).isSymLink());
   QVERIFY(!QFile::exists(to.filePath("elsewhere.gif")));
-  // The user may change a seeded default.
-  QVERIFY(QFileInfo(to.filePath("go.ico")).isWritable());
+  // The user may change a seeded default, even one that was read-only where
+  // it came from.
+  QVERIFY(QFile::permissions(to.filePath("go.ico")) & QFile::WriteOwner);
 
   // A later start puts back only what went missing.
   QVERIFY(QFile::remove(to.filePath("go.ico")));
