@@ -9,6 +9,11 @@ POMU_BUILD_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-alsa
   fluid-soundfont-gm
 )
+# Making the Debian package (CPack's shared-library dependencies) and
+# checking it.
+POMU_PACKAGE_PACKAGES=(
+  dpkg-dev file desktop-file-utils
+)
 POMU_TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth x11-utils imagemagick xdotool strace

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "core/platform/data_folder.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
 
@@ -11,6 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef POMU_VERSION
+#error "the build passes the program's version as POMU_VERSION"
+#endif
+
 namespace {
 
 enum VerifyExit { kVerifiedOk = 0, kVerifyMismatch = 1, kVerifyNoChain = 2 };
@@ -20,12 +25,21 @@ void PrintLine(std::FILE* stream, const QByteArray& text) {
   std::fputc('\n', stream);
 }
 
+int PrintVersion(const QStringList&) {
+  std::printf("pomurika %s\n", POMU_VERSION);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int VerifyLog(const QStringList& args) {
   if (args.size() > 1) {
     PrintLine(stderr, "usage: pomurika --verify-log [folder]");
     return kVerifyNoChain;
   }
-  const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args.first();
+  // Without a folder: the log the program itself writes, which for an
+  // installed copy is in the user's data folder, not beside the executable.
+  const QString folder = args.isEmpty()
+                             ? DataFolderOf(QCoreApplication::applicationDirPath()).dataFolder
+                             : args.first();
   // A mistyped folder holds no log and no chain: it must not read as "OK 0 records".
   if (!QFileInfo(folder).isDir()) {
     PrintLine(stdout,
@@ -49,6 +63,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
+    {"--version", PrintVersion},
     {"--verify-log", VerifyLog},
 };
 
@@ -60,6 +75,8 @@ std::optional<int> RunCommandLine(int argc, char* argv[]) {
     if (std::strcmp(argv[1], command.flag) != 0) continue;
     // Core only: a command runs where there is no display at all.
     QCoreApplication app(argc, argv);
+    // The same name as the program's, so that the user's data folder is the same.
+    QCoreApplication::setApplicationName(QStringLiteral("pomurika"));
     return command.run(QCoreApplication::arguments().mid(2));
   }
   return std::nullopt;

@@ -4,8 +4,9 @@
 
 // Commands given on the command line run without a window or a display and
 // end the program with their exit code:
+//   --version               prints "pomurika <version>"
 //   --verify-log [folder]   recompute the drawing log's chain (folder: the
-//                           program folder); prints "OK n records" or the
+//                           program's data folder); prints "OK n records" or the
 //                           first record that does not match, and exits
 //                           0 when all match, 1 on a mismatch, 2 when there
 //                           is no chain or the files cannot be read.

@@ -3,6 +3,7 @@
 #include "core/application.h"
 
 int main(int argc, char* argv[]) {
-  if (const std::optional<int> exitCode = RunCommandLine(argc, argv)) return *exitCode;
+  // Answered before any window or display is asked for.
+  if (const std::optional<int> done = RunCommandLine(argc, argv)) return *done;
   return RunProgram(argc, argv, WireMenuEntries, WireProgramHooks);
 }

@@ -5,6 +5,7 @@
 #include "core/japanese_fonts.h"
 #include "core/kmenu_main_window.h"
 #include "core/kmenu_start_up.h"
+#include "core/platform/data_folder.h"
 #include "core/platform/single_copy_lock.h"
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
@@ -36,8 +37,9 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
   // Message-box buttons and Qt's other own texts read はい / いいえ / キャンセル.
   InstallQtJapaneseTexts(app);
 
-  // The program folder holds the data files; it is also the working folder.
-  const QString folder = QCoreApplication::applicationDirPath();
+  // The data folder holds the data files and the defaults they name; it is
+  // also the working folder. A copy in a folder of its own keeps it there.
+  const QString folder = PrepareDataFolder(QCoreApplication::applicationDirPath());
   QDir::setCurrent(folder);
   QApplication::setWindowIcon(ProgramIcon(folder));
 

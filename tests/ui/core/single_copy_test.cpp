@@ -1,12 +1,14 @@
 // Two real copies of the start-up on one program folder: the second is
 // refused and ends, the first runs on; a copy that was killed does not keep
-// the next start out.
+// the next start out, even where its lock file can no longer be removed.
 #include "core/platform/single_copy_lock.h"
 #include "engine/data_files.h"
 #include "support/test_program.h"
 
 #include <QFile>
 #include <QProcess>
+
+#include <unistd.h>
 #include <QtTest>
 
 namespace {
@@ -43,12 +45,54 @@ struct Copy {
   }
 };
 
+// A folder made read-only for the test's life. Root writes through every
+// file mode, so as root the folder is bound onto itself and remounted
+// read-only; elsewhere its write bits go.
+class ReadOnlyFolder {
+ public:
+  ~ReadOnlyFolder() {
+    if (mounted_) QProcess::execute("umount", {folder_});
+    if (!folder_.isEmpty() && !mounted_) QFile::setPermissions(folder_, permissions_);
+  }
+  // False (with why) when this machine does not let the test do it.
+  bool make(const QString& folder, QString& why) {
+    folder_ = folder;
+    if (::geteuid() != 0) {
+      permissions_ = QFile::permissions(folder);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else {
+      mounted_ = QProcess::execute("mount", {"--bind", folder, folder}) == 0;
+      if (!mounted_) {
+        why = QStringLiteral("no bind mount here (root without the right to mount)");
+        return false;
+      }
+      if (QProcess::execute("mount", {"-o", "remount,ro,bind", folder}) != 0) {
+        why = QStringLiteral("the bind mount cannot be made read-only here");
+        return false;
+      }
+    }
+    QFile probe(QDir(folder).filePath("probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+      why = QStringLiteral("the folder still takes new files");
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  QString folder_;
+  bool mounted_ = false;
+  QFile::Permissions permissions_;
+};
+
 }  // namespace
 
 class SingleCopyTest : public QObject {
   Q_OBJECT
  private slots:
   void secondCopyIsRefusedAndTheFirstRunsOn();
+  void readOnlyFolderWithALeftLock_data();
+  void readOnlyFolderWithALeftLock();
 };
 
 void SingleCopyTest::secondCopyIsRefusedAndTheFirstRunsOn() {
@@ -86,6 +130,47 @@ void SingleCopyTest::secondCopyIsRefusedAndTheFirstRunsOn() {
   Copy third;
   third.start(folder);
   QVERIFY2(third.printed("ready"), qPrintable(third.output));
+}
+
+void SingleCopyTest::readOnlyFolderWithALeftLock_data() {
+  QTest::addColumn<bool>("holderRuns");
+  QTest::newRow("holder killed: the next copy starts") << false;
+  QTest::newRow("holder still running: refused") << true;
+}
+
+void SingleCopyTest::readOnlyFolderWithALeftLock() {
+  QFETCH(bool, holderRuns);
+  TestProgram program;
+  BuildDefaultEnvironment(program.ctx);
+  BuildDefaultProbabilityData(program.ctx);
+  const QString folder = program.folder.path();
+  // Declared before the copies: they end before the folder is writable again.
+  ReadOnlyFolder readOnly;
+
+  Copy holder;
+  holder.start(folder);
+  QVERIFY2(holder.printed("ready"), qPrintable(holder.output));
+  if (!holderRuns) {
+    holder.process.kill();
+    QVERIFY(holder.process.waitForFinished(10000));
+  }
+  QString why;
+  if (!readOnly.make(folder, why)) QSKIP(qPrintable(why));
+  QVERIFY(QFile::exists(program.path(kLockFileName)));
+
+  Copy next;
+  next.start(folder);
+  if (holderRuns) {
+    QVERIFY(next.process.waitForFinished(30000));
+    next.output += QString::fromUtf8(next.process.readAllStandardOutput());
+    QCOMPARE(next.process.exitCode(), 3);
+    QVERIFY2(next.output.contains(QStringLiteral("２重起動はできません！")),
+             qPrintable(next.output));
+    QCOMPARE(holder.process.state(), QProcess::Running);
+  } else {
+    QVERIFY2(next.printed("ready"), qPrintable(next.output));
+    QVERIFY2(!next.output.contains(QStringLiteral("２重起動")), qPrintable(next.output));
+  }
 }
 
 QTEST_MAIN(SingleCopyTest)
