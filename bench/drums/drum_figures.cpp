@@ -156,7 +156,8 @@ bool WriteNameStrip(Program& p, StripDirection drum) {
 struct FrameTimes {
   double meanMs = 0;
   double worstMs = 0;
-  int late = 0;  // frames longer than one 60 Hz refresh
+  int late = 0;             // frames longer than one 60 Hz refresh
+  double worstLaterMs = 0;  // the worst frame after the first 120
 };
 
 template <class Frame>
@@ -173,7 +174,30 @@ FrameTimes TimeFrames(int frames, const Frame& frame) {
   t.meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / frames;
   t.worstMs = *std::max_element(ms.begin(), ms.end());
   t.late = static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
+  // At a tenth of a cell a frame, the first 120 frames are the first turn of
+  // a 12-kind drum: every cell then is read into fresh memory.
+  if (frames > 120) t.worstLaterMs = *std::max_element(ms.begin() + 120, ms.end());
   return t;
+}
+
+// The same store with its read ahead turned off: every cell entered is read
+// on the paint path, as the drum did before it read ahead.
+class WithoutReadAhead final : public DrumCells {
+ public:
+  explicit WithoutReadAhead(std::unique_ptr<DrumCells> cells) : cells_(std::move(cells)) {}
+  StripDirection direction() const override { return cells_->direction(); }
+  int cellCount() const override { return cells_->cellCount(); }
+  QSize cellSize() const override { return cells_->cellSize(); }
+  QImage cell(int index) const override { return cells_->cell(index); }
+  void releaseCache() const override { cells_->releaseCache(); }
+
+ private:
+  std::unique_ptr<DrumCells> cells_;
+};
+
+void PrintFrames(const char* what, const FrameTimes& t) {
+  std::printf("  %s: mean %.2f ms, worst %.1f ms, after the first turn %.1f ms, %d over 16.7 ms\n",
+              what, t.meanMs, t.worstMs, t.worstLaterMs, t.late);
 }
 
 int StripFrame() {
@@ -181,41 +205,43 @@ int StripFrame() {
   UseTwelveKinds(p);
   const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
   if (!WriteNameStrip(p, StripDirection::Vertical)) return 1;
-  QString problem;
-  std::unique_ptr<DrumCells> cells = OpenDrumStrip(p.ctx, StripDirection::Vertical, &problem);
-  if (!cells) {
-    std::fprintf(stderr, "%s\n", qPrintable(problem));
-    return 1;
-  }
   constexpr int kFrames = 600;
-  QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  window.setGeometry(QRect(QPoint(0, 0), size));
-  auto* view = new DrumView(StripDirection::Vertical, &window);
-  view->setGeometry(window.rect());
-  view->setCells(std::move(cells));
-  window.showFullScreen();
-  RunFor(500);
-  // The full step of a spin: a tenth of a cell.
-  const int span = size.height() * p.ctx.env.KindCount;
-  qint32 offset = 0;
-  const FrameTimes drum = TimeFrames(kFrames, [&] {
-    offset -= size.height() / 10;
-    if (offset <= -span) offset += span;
-    view->setStripOffset(offset);
-    view->repaint();
-  });
-  window.hide();
+  // A spin at its full step, a tenth of a cell a frame, over the strip file.
+  const auto spin = [&](bool readAhead) {
+    QString problem;
+    std::unique_ptr<DrumCells> cells = OpenDrumStrip(p.ctx, StripDirection::Vertical, &problem);
+    if (!cells) qFatal("%s", qPrintable(problem));
+    if (!readAhead) cells = std::make_unique<WithoutReadAhead>(std::move(cells));
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    auto* view = new DrumView(StripDirection::Vertical, &window);
+    view->setGeometry(window.rect());
+    view->setCells(std::move(cells));
+    window.showFullScreen();
+    RunFor(500);
+    const int span = size.height() * p.ctx.env.KindCount;
+    qint32 offset = 0;
+    return TimeFrames(kFrames, [&] {
+      offset -= size.height() / 10;
+      if (offset <= -span) offset += span;
+      view->setStripOffset(offset);
+      view->repaint();
+    });
+  };
+  // In alternation, so that neither has the first, coldest turn of the process.
+  std::vector<std::pair<const char*, FrameTimes>> runs;
+  for (int round = 0; round < 2; ++round) {
+    runs.emplace_back("drum, cells read on the paint path", spin(false));
+    runs.emplace_back("drum, next cell read ahead", spin(true));
+  }
 
   PlainFrame plain(size);
   plain.setGeometry(QRect(QPoint(0, 0), size));
   plain.showFullScreen();
   RunFor(500);
-  const FrameTimes baseline = TimeFrames(kFrames, [&] { plain.repaint(); });
-  std::printf(
-      "strip %dx%d, %d frames: drum mean %.2f ms, worst %.1f ms, %d over 16.7 ms; one "
-      "full-screen picture mean %.2f ms, worst %.1f ms, %d over; worst ratio %.1fx\n",
-      size.width(), size.height(), kFrames, drum.meanMs, drum.worstMs, drum.late, baseline.meanMs,
-      baseline.worstMs, baseline.late, drum.worstMs / baseline.worstMs);
+  runs.emplace_back("one full-screen picture", TimeFrames(kFrames, [&] { plain.repaint(); }));
+  std::printf("strip %dx%d, %d frames:\n", size.width(), size.height(), kFrames);
+  for (const auto& [what, times] : runs) PrintFrames(what, times);
   return 0;
 }
 

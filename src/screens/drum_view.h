@@ -57,7 +57,9 @@ class DrumView final : public QWidget {
   qint32 panelOffset_ = 0;
   int jitter_ = 0;
   std::map<int, QImage> cache_;
-  std::array<int, 6> recent_{-1, -1, -1, -1, -1, -1};
+  // Five: a three-face panel with two strip cells showing beside it paints
+  // five cells at once. At 2160p each is 33 MB.
+  std::array<int, 5> recent_{-1, -1, -1, -1, -1};
 };
 
 // Cells made from the kinds' names on a plain background: what a drum shows
