@@ -8,12 +8,21 @@
 //              the 1000 / (S + 1) the setting asks for
 //   memory     resident memory of screen 5 after 1,000 automatic draws in
 //              display mode against after 10
+//   strip      wall time of each frame of a fast spin (a tenth of a cell a
+//              step) over a strip file at the display's size, mean and
+//              worst, against the same for one prepared full-screen picture:
+//              a new cell comes into view every ten frames and has to be read
+//   memory7    resident memory of screen 7 on strip files at the display's
+//              size over draws that alternate the drums, against the
+//              program's own before the screen opens
 //   demo N S   screen N in scene S (spin, swing, two, three, result), for
 //              screenshots
-// The strip cells are made from the kinds' names at the display's size, so
-// every frame moves full-screen pictures as the strip files would.
+// Every figure runs with all 12 kinds. Outside "strip" and "memory7" the cells
+// are made from the kinds' names at the display's size, so every frame moves
+// full-screen pictures as the strip files would.
 #include "../screens/figure_tools.h"
 
+#include "core/drum_strip.h"
 #include "core/japanese_fonts.h"
 #include "screens/drum_screen.h"
 
@@ -22,12 +31,33 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <QDir>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <numeric>
 
 using namespace figures;
 
 namespace {
+
+// All twelve kinds in use: eleven prizes of a few tickets each and the misses.
+void UseTwelveKinds(Program& p) {
+  EnvironmentData& e = p.ctx.env;
+  e.KindCount = 12;
+  for (int i = 0; i < 12; ++i) {
+    e.KindName[i] = i < 11 ? QStringLiteral("%1等").arg(i + 1) : QStringLiteral("はずれ");
+    e.KindClass[i] = i == 0 ? 0 : i < 11 ? 1 : 2;
+  }
+  ProbabilityData& prob = p.ctx.prob;
+  prob = ProbabilityData{};
+  for (int i = 0; i < 12; ++i) prob.SetCount[i] = i < 11 ? 2 * (i + 1) : 5000;
+  prob.TotalCount = prob.RemainingCount =
+      std::accumulate(prob.SetCount.begin(), prob.SetCount.end(), 0);
+  RecomputeProbabilities(prob, 12, 0);
+}
 
 std::unique_ptr<DrumCells> NameCells(const ProgramContext& ctx, StripDirection drum, QSize size) {
   QStringList names;
@@ -37,8 +67,10 @@ std::unique_ptr<DrumCells> NameCells(const ProgramContext& ctx, StripDirection d
 }
 
 // reach: the reach every draw makes, or -1 for the stand-in draw's own.
+// stripFiles: the drums read the strip files in the program folder, as in
+// the program, instead of the name cells.
 template <class Screen>
-std::unique_ptr<Screen> MakeScreen(Program& p, int reach = -1) {
+std::unique_ptr<Screen> MakeScreen(Program& p, int reach = -1, bool stripFiles = false) {
   DrawScreenServices services{[&p, reach] {
                                 const bool saved = p.standInDraw();
                                 if (reach >= 0) p.ctx.run.ReachState = static_cast<qint16>(reach);
@@ -46,6 +78,7 @@ std::unique_ptr<Screen> MakeScreen(Program& p, int reach = -1) {
                               },
                               nullptr, nullptr};
   auto screen = std::make_unique<Screen>(p.ctx, std::move(services));
+  if (stripFiles) return screen;
   const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
   screen->setStripOpener(
       [&p, size](StripDirection drum, QString*) { return NameCells(p.ctx, drum, size); });
@@ -72,6 +105,7 @@ class PlainFrame final : public QWidget {
 
 int Frame() {
   Program p;
+  UseTwelveKinds(p);
   const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
   constexpr int kFrames = 600;
   // The drum: steps of a tenth of a cell, every frame painted before the next.
@@ -106,8 +140,177 @@ int Frame() {
   return 0;
 }
 
+// Builds the strip file of drum in the program folder from the name cells.
+bool WriteNameStrip(Program& p, StripDirection drum) {
+  const QSize size = DrumStripCellSize(p.ctx);
+  const int kinds = p.ctx.env.KindCount;
+  DrumStripWriter writer(QDir(p.ctx.programFolder).filePath(DrumStripFileName(drum)), drum, size,
+                         kinds + 2);
+  if (!writer.begin()) return false;
+  const auto names = NameCells(p.ctx, drum, size);
+  const DrumStripPaint paint = PaintDrumStrip(writer, {drum, size, kinds, QColor(250, 240, 200)},
+                                              [&names](int kind) { return names->cell(kind); });
+  return paint.written && writer.commit();
+}
+
+struct FrameTimes {
+  double meanMs = 0;
+  double worstMs = 0;
+  int late = 0;             // frames longer than one 60 Hz refresh
+  double worstLaterMs = 0;  // the worst frame after the first 120
+};
+
+template <class Frame>
+FrameTimes TimeFrames(int frames, const Frame& frame) {
+  std::vector<double> ms;
+  QElapsedTimer clock;
+  for (int i = 0; i < frames; ++i) {
+    clock.start();
+    frame();
+    QCoreApplication::processEvents();
+    ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  FrameTimes t;
+  t.meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / frames;
+  t.worstMs = *std::max_element(ms.begin(), ms.end());
+  t.late = static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
+  // At a tenth of a cell a frame, the first 120 frames are the first turn of
+  // a 12-kind drum: every cell then is read into fresh memory.
+  if (frames > 120) t.worstLaterMs = *std::max_element(ms.begin() + 120, ms.end());
+  return t;
+}
+
+// The same store with its read ahead turned off: every cell entered is read
+// on the paint path, as the drum did before it read ahead.
+class WithoutReadAhead final : public DrumCells {
+ public:
+  explicit WithoutReadAhead(std::unique_ptr<DrumCells> cells) : cells_(std::move(cells)) {}
+  StripDirection direction() const override { return cells_->direction(); }
+  int cellCount() const override { return cells_->cellCount(); }
+  QSize cellSize() const override { return cells_->cellSize(); }
+  QImage cell(int index) const override { return cells_->cell(index); }
+  void releaseCache() const override { cells_->releaseCache(); }
+
+ private:
+  std::unique_ptr<DrumCells> cells_;
+};
+
+void PrintFrames(const char* what, const FrameTimes& t) {
+  std::printf("  %s: mean %.2f ms, worst %.1f ms, after the first turn %.1f ms, %d over 16.7 ms\n",
+              what, t.meanMs, t.worstMs, t.worstLaterMs, t.late);
+}
+
+int StripFrame() {
+  Program p;
+  UseTwelveKinds(p);
+  const QSize size(p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight);
+  if (!WriteNameStrip(p, StripDirection::Vertical)) return 1;
+  constexpr int kFrames = 600;
+  // A spin at its full step, a tenth of a cell a frame, over the strip file.
+  const auto spin = [&](bool readAhead) {
+    QString problem;
+    std::unique_ptr<DrumCells> cells = OpenDrumStrip(p.ctx, StripDirection::Vertical, &problem);
+    if (!cells) qFatal("%s", qPrintable(problem));
+    if (!readAhead) cells = std::make_unique<WithoutReadAhead>(std::move(cells));
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    auto* view = new DrumView(StripDirection::Vertical, &window);
+    view->setGeometry(window.rect());
+    view->setCells(std::move(cells));
+    window.showFullScreen();
+    RunFor(500);
+    const int span = size.height() * p.ctx.env.KindCount;
+    qint32 offset = 0;
+    return TimeFrames(kFrames, [&] {
+      offset -= size.height() / 10;
+      if (offset <= -span) offset += span;
+      view->setStripOffset(offset);
+      view->repaint();
+    });
+  };
+  // In alternation, so that neither has the first, coldest turn of the process.
+  std::vector<std::pair<const char*, FrameTimes>> runs;
+  for (int round = 0; round < 2; ++round) {
+    runs.emplace_back("drum, cells read on the paint path", spin(false));
+    runs.emplace_back("drum, next cell read ahead", spin(true));
+  }
+
+  PlainFrame plain(size);
+  plain.setGeometry(QRect(QPoint(0, 0), size));
+  plain.showFullScreen();
+  RunFor(500);
+  runs.emplace_back("one full-screen picture", TimeFrames(kFrames, [&] { plain.repaint(); }));
+  std::printf("strip %dx%d, %d frames:\n", size.width(), size.height(), kFrames);
+  for (const auto& [what, times] : runs) PrintFrames(what, times);
+  return 0;
+}
+
+double PeakResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
+}
+
+// Display mode with every wait and speed at its shortest, a reach of each
+// kind in turn, saved.
+void FastDisplayMode(Program& p) {
+  EnvironmentData& e = p.ctx.env;
+  e.DisplayMode = -1;
+  e.Screen5Speed = e.Screen6Speed = 0;
+  e.Screen5ReachSpeed1 = e.Screen5ReachSpeed2 = 0;
+  e.Screen6ReachSpeed1 = e.Screen6ReachSpeed2 = 0;
+  e.SpinTime1 = 0;
+  e.SpinTime2 = 0;
+  e.HoldSeconds = 0;
+  e.WinFlashSeconds = 0;
+  p.reachCycle = true;
+  p.save();
+}
+
+// Display mode starts a draw on the fourth idle tick of DispTM; its ticks are
+// given at once here so that a thousand draws take minutes, not hours.
+// afterDraw(n) runs while draw n is under way.
+void RunDisplayDraws(Program& p, DrawScreen& screen, int draws,
+                     const std::function<void(int)>& afterDraw = {}) {
+  while (p.draws < draws + 1) {
+    if (screen.cycle().idle()) QMetaObject::invokeMethod(&screen.DispTM, "timeout");
+    QCoreApplication::processEvents();
+    if (afterDraw) afterDraw(p.draws);
+  }
+  while (!screen.cycle().idle()) QCoreApplication::processEvents();
+}
+
+int Screen7Memory() {
+  Program p;
+  UseTwelveKinds(p);
+  p.ctx.env.Screen7Direction = 0;  // the drums alternate
+  FastDisplayMode(p);
+  for (StripDirection drum : {StripDirection::Vertical, StripDirection::Horizontal})
+    if (!WriteNameStrip(p, drum)) return 1;
+  const double before = ResidentMb();
+  // The peak from here on: writing the strips had a peak of its own.
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  clear.close();
+  auto screen = MakeScreen<POMU_M7>(p, -1, true);
+  if (!screen->load()) return 1;
+  screen->showFullScreen();
+  constexpr int kDraws = 12;
+  RunDisplayDraws(p, *screen, kDraws);
+  std::printf(
+      "memory7 %dx%d: %.0f MB resident after %d draws (peak %.0f MB), %.0f MB before the "
+      "screen opened\n",
+      p.ctx.env.ScreenWidth, p.ctx.env.ScreenHeight, ResidentMb(), kDraws, PeakResidentMb(),
+      before);
+  return 0;
+}
+
 int Steps(int speed) {
   Program p;
+  UseTwelveKinds(p);
   p.ctx.env.Screen5Speed = static_cast<qint16>(speed);
   p.ctx.env.SpinTime1 = 6;
   p.ctx.env.StopByClick = 0;
@@ -140,28 +343,15 @@ int Steps(int speed) {
 
 int Memory() {
   Program p;
-  p.ctx.env.DisplayMode = -1;
-  p.ctx.env.Screen5Speed = 0;
-  p.ctx.env.Screen5ReachSpeed1 = 0;
-  p.ctx.env.Screen5ReachSpeed2 = 0;
-  p.ctx.env.SpinTime1 = 0;
-  p.ctx.env.SpinTime2 = 0;
-  p.ctx.env.HoldSeconds = 0;
-  p.ctx.env.WinFlashSeconds = 0;
-  p.reachCycle = true;
-  p.save();
+  UseTwelveKinds(p);
+  FastDisplayMode(p);
   auto screen = MakeScreen<POMU_M5>(p);
   if (!screen->load()) return 1;
   screen->showFullScreen();
   double after10 = 0;
-  // Display mode starts a draw on the fourth idle tick of DispTM; its ticks
-  // are given at once here so that a thousand draws take minutes, not hours.
-  while (p.draws < 1001) {
-    if (screen->cycle().idle()) QMetaObject::invokeMethod(&screen->DispTM, "timeout");
-    QCoreApplication::processEvents();
-    if (p.draws == 11 && after10 == 0) after10 = ResidentMb();
-  }
-  while (!screen->cycle().idle()) QCoreApplication::processEvents();
+  RunDisplayDraws(p, *screen, 1000, [&after10](int draw) {
+    if (draw == 11 && after10 == 0) after10 = ResidentMb();
+  });
   const double after1000 = ResidentMb();
   std::printf("memory: %.1f MB after 1000 automatic draws, %.1f MB after 10 (+%.2f MB)\n",
               after1000, after10, after1000 - after10);
@@ -170,6 +360,7 @@ int Memory() {
 
 int Demo(int screenNo, const QString& scene) {
   Program p;
+  UseTwelveKinds(p);
   p.ctx.env.SpinTime1 = 30;
   p.ctx.env.SpinTime2 = 30;
   p.ctx.env.StopByClick = 0;
@@ -212,7 +403,11 @@ int main(int argc, char* argv[]) {
   if (mode == "frame") return Frame();
   if (mode == "steps") return Steps(number);
   if (mode == "memory") return Memory();
+  if (mode == "strip") return StripFrame();
+  if (mode == "memory7") return Screen7Memory();
   if (mode == "demo") return Demo(number, argc > 3 ? QString::fromLocal8Bit(argv[3]) : "spin");
-  std::fprintf(stderr, "usage: drum_figures frame | steps SPEED | memory | demo 5|6|7 SCENE\n");
+  std::fprintf(
+      stderr,
+      "usage: drum_figures frame | strip | steps SPEED | memory | memory7 | demo 5|6|7 SCENE\n");
   return 2;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Figures of drawing screens 5, 6 and 7 under Xvfb, and their screenshots.
-# Usage: bench/drums/drum_figures.sh [figures|shots] [display]
+# Usage: bench/drums/drum_figures.sh [figures|strip|shots] [display]
+#   figures  every figure, with the load average before and after
+#   strip    only the spin over a strip file at 1920 x 1080 and 3840 x 2160
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 what="${1:-figures}"
@@ -27,10 +29,15 @@ if [ "$what" = shots ]; then
   exit 0
 fi
 
+echo "load before: $(uptime)"
 for size in 1920x1080 3840x2160; do
   start_display "${size%x*}" "${size#*x}"
-  DISPLAY="$display" "$program" frame 2>/dev/null
+  [ "$what" = strip ] || DISPLAY="$display" "$program" frame 2>/dev/null
+  DISPLAY="$display" "$program" strip 2>/dev/null
 done
+if [ "$what" = strip ]; then echo "load after: $(uptime)"; exit 0; fi
+DISPLAY="$display" "$program" memory7 2>/dev/null
 start_display 1024 768
 for speed in 0 9 19 50; do DISPLAY="$display" "$program" steps "$speed" 2>/dev/null; done
 DISPLAY="$display" "$program" memory 2>/dev/null
+echo "load after: $(uptime)"

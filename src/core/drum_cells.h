@@ -18,6 +18,9 @@ enum class StripDirection { Vertical, Horizontal };
 // first shows no seam. Screens never hold the whole strip: they ask for the
 // one or two cells in view. Asking again for a cell just shown is cheap (the
 // store keeps the few cells last read); the returned image is shared, not copied.
+// A moving drum names the cell it will need next with prefetch(): a store that
+// reads from a file reads it meanwhile on a worker thread, so that cell() then
+// finds it ready instead of reading on the paint path.
 class DrumCells {
  public:
   virtual ~DrumCells() = default;
@@ -26,7 +29,15 @@ class DrumCells {
   virtual QSize cellSize() const = 0;  // W x H
   // A null image when the cell cannot be read.
   virtual QImage cell(int index) const = 0;
-  // The drum is out of sight: the cells kept for showing again may go.
+  // Starts reading cell index ahead of need, unless it is kept already or a
+  // read ahead is under way. Never waits.
+  virtual void prefetch(int /*index*/) const {}
+  // True when cell(index) would return without reading.
+  virtual bool ready(int /*index*/) const { return true; }
+  // True while a read ahead is under way.
+  virtual bool prefetching() const { return false; }
+  // The drum is out of sight or the screen closes: waits for a read ahead
+  // under way, then the cells kept for showing again go.
   virtual void releaseCache() const {}
 };
 

@@ -6,12 +6,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
+#include <QtEndian>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +44,47 @@ QSize DrumStripSize(StripDirection direction, QSize cellSize, int cellCount) {
 
 namespace {
 
+// The file's rows are blue, green, red, which is the byte order of a 32-bit
+// pixel of Format_RGB32 in memory without its last byte: each pixel is taken
+// as four bytes with the top one set. The last pixel of a row is put together
+// byte by byte, as its fourth byte may lie beyond the row.
+void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
+  auto* out = reinterpret_cast<quint32*>(to);
+  int x = 0;
+  for (; x + 1 < width; ++x) {
+    quint32 pixel;
+    std::memcpy(&pixel, from + qint64(x) * 3, sizeof pixel);
+    out[x] = qFromLittleEndian(pixel) | 0xFF000000u;
+  }
+  if (x < width) {
+    const uchar* last = from + qint64(x) * 3;
+    out[x] = 0xFF000000u | quint32(last[2]) << 16 | quint32(last[1]) << 8 | last[0];
+  }
+}
+
+// A cell image to be filled. A 2160p cell is 33 MB: in fresh memory every
+// 4 KB page faults on its first write, which took a third of a cell's read.
+// Large cells are placed on 2 MB boundaries and offered to the kernel for
+// huge pages, so that a cell takes a few dozen faults instead of thousands.
+QImage NewCellImage(QSize size) {
+  constexpr size_t kHugePage = size_t(2) << 20;
+  const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+  const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+  if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* data = std::aligned_alloc(kHugePage, rounded);
+  if (!data) return {};
+  ::madvise(data, rounded, MADV_HUGEPAGE);
+  return QImage(
+      static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+      [](void* memory) { std::free(memory); }, data);
+}
+
 // Reads the cells of a strip file through one descriptor kept open: a strip
 // replaced by a rebuild meanwhile is still read whole, from the old file.
+// The cell named by prefetch() is read on a worker thread of this store's own;
+// the store waits for it whenever it lets go of its cells and before it closes
+// the file, so nothing outlives it.
 class FileDrumCells final : public DrumCells {
  public:
   FileDrumCells(int fd, StripBitmapLayout layout, StripDirection direction, QSize cellSize,
@@ -46,36 +93,92 @@ class FileDrumCells final : public DrumCells {
         layout_(layout),
         direction_(direction),
         cellSize_(cellSize),
-        cellCount_(cellCount) {}
-  ~FileDrumCells() override { ::close(fd_); }
+        cellCount_(cellCount) {
+    // One read ahead at a time: a second would only compete with the first.
+    worker_.setMaxThreadCount(1);
+  }
+  ~FileDrumCells() override {
+    worker_.waitForDone();
+    ::close(fd_);
+  }
 
   StripDirection direction() const override { return direction_; }
   int cellCount() const override { return cellCount_; }
   QSize cellSize() const override { return cellSize_; }
 
-  void releaseCache() const override { recent_.clear(); }
+  void releaseCache() const override {
+    worker_.waitForDone();
+    std::lock_guard lock(mutex_);
+    recent_.clear();
+    ahead_ = {};
+  }
 
   QImage cell(int index) const override {
     if (index < 0 || index >= cellCount_) return {};
-    for (const auto& [cached, image] : recent_)
-      if (cached == index) return image;
-    QImage image = read(index);
+    {
+      std::unique_lock lock(mutex_);
+      if (const QImage* kept = find(index)) return *kept;
+      if (ahead_.index == index) {
+        // Already being read: waiting for it beats reading it a second time.
+        settled_.wait(lock, [this] { return !ahead_.running; });
+        const QImage image = std::exchange(ahead_, {}).image;
+        if (!image.isNull()) return keep(index, image);
+      }
+    }
+    const QImage image = read(index);
     if (image.isNull()) return image;
-    // A drum shows one or two cells and moves on to the next: three cells
-    // kept cover the cells in view and the one just left.
-    if (recent_.size() == 3) recent_.pop_front();
-    recent_.emplace_back(index, image);
-    return image;
+    std::lock_guard lock(mutex_);
+    return keep(index, image);
+  }
+
+  void prefetch(int index) const override {
+    if (index < 0 || index >= cellCount_) return;
+    std::lock_guard lock(mutex_);
+    if (ahead_.running || ahead_.index == index || find(index)) return;
+    // The step that brings the cell read ahead into view asks for the one
+    // after it before the view is painted: the cell read goes with the kept
+    // ones, where the paint finds it.
+    if (!ahead_.image.isNull()) keep(ahead_.index, ahead_.image);
+    ahead_ = {index, true, QImage()};
+    worker_.start([this, index] {
+      QImage image = read(index);
+      std::lock_guard lock(mutex_);
+      ahead_.image = std::move(image);
+      ahead_.running = false;
+      settled_.notify_all();
+    });
+  }
+
+  bool ready(int index) const override {
+    std::lock_guard lock(mutex_);
+    return find(index) || (ahead_.index == index && !ahead_.running && !ahead_.image.isNull());
+  }
+
+  bool prefetching() const override {
+    std::lock_guard lock(mutex_);
+    return ahead_.running;
   }
 
  private:
+  // Under mutex_.
+  const QImage* find(int index) const {
+    for (const auto& [cached, image] : recent_)
+      if (cached == index) return &image;
+    return nullptr;
+  }
+  // Under mutex_. A drum shows one or two cells and moves on to the next:
+  // three cells kept cover the cells in view and the one just left.
+  const QImage& keep(int index, const QImage& image) const {
+    if (recent_.size() == 3) recent_.pop_front();
+    recent_.emplace_back(index, image);
+    return recent_.back().second;
+  }
+
+  // Safe on any thread: it reads with pread and touches nothing shared.
   QImage read(int index) const {
     const int width = cellSize_.width();
     const int height = cellSize_.height();
-    // The file's rows are blue, green, red: copied as they are into an image
-    // taken for red, green, blue, converted by Qt's vectorised conversion and
-    // swapped back in place (Qt has no fast path from BGR888).
-    QImage image(cellSize_, QImage::Format_RGB888);
+    QImage image = NewCellImage(cellSize_);
     if (image.isNull()) return image;
     const bool vertical = direction_ == StripDirection::Vertical;
     const int firstRow = vertical ? index * height : 0;
@@ -96,14 +199,10 @@ class FileDrumCells final : public DrumCells {
       if (!ReadAt(offset, buffer.data(), size)) return {};
       for (int r = 0; r < rows; ++r) {
         const int inBuffer = layout_.bottomUp ? rows - 1 - r : r;
-        std::copy_n(buffer.data() + qint64(inBuffer) * rowBytes, qint64(width) * 3,
-                    image.scanLine(y + r));
+        BgrRowToRgb32(buffer.data() + qint64(inBuffer) * rowBytes, width, image.scanLine(y + r));
       }
     }
-    QImage cell = image.convertToFormat(QImage::Format_RGB32);
-    image = QImage();
-    cell.rgbSwap();
-    return cell;
+    return image;
   }
 
   bool ReadAt(qint64 offset, uchar* data, qint64 size) const {
@@ -118,12 +217,24 @@ class FileDrumCells final : public DrumCells {
     return true;
   }
 
+  // The cell read ahead: running while the worker reads it; then its image
+  // (null when the read failed) until it is shown or replaced.
+  struct Ahead {
+    int index = -1;
+    bool running = false;
+    QImage image;
+  };
+
   int fd_;
   StripBitmapLayout layout_;
   StripDirection direction_;
   QSize cellSize_;
   int cellCount_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable settled_;
   mutable std::deque<std::pair<int, QImage>> recent_;
+  mutable Ahead ahead_;
+  mutable QThreadPool worker_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screens/drum_screen.h"
 
+#include "core/drum_strip.h"
 #include "core/stored_colour.h"
 #include "screens/name_fitting.h"
 
@@ -50,15 +51,6 @@ std::optional<StripDirection> ChooseScreen7Drum(qint16 screen7Direction, qint16 
     default: return StripDirection::Vertical;
   }
 }
-
-namespace {
-
-QString StripFileName(StripDirection drum) {
-  return drum == StripDirection::Vertical ? QStringLiteral("drmwork.bmp")
-                                          : QStringLiteral("drmworkh.bmp");
-}
-
-}  // namespace
 
 DrumScreen::DrumScreen(int screenNo, ProgramContext& ctx, DrawScreenServices services,
                        QWidget* parent)
@@ -115,7 +107,7 @@ bool DrumScreen::openStrip(StripDirection drum) {
   if (!cells) {
     ctx_.prompter.message(QStringLiteral("ドラム画像データ(%1)が読み込めません！\n%2\n"
                                          "ドラム画像を作成し直します。")
-                              .arg(StripFileName(drum), problem),
+                              .arg(DrumStripFileName(drum), problem),
                           MessageIcon::Warning);
     if (ctx_.hooks.rebuildDrumPictures && ctx_.hooks.rebuildDrumPictures())
       cells = open(drum, &problem);
@@ -125,7 +117,7 @@ bool DrumScreen::openStrip(StripDirection drum) {
     // so the screen can draw rather than stand blank.
     ctx_.prompter.message(QStringLiteral("ドラム画像データ(%1)が作成できませんでした。\n"
                                          "画像の代わりに名前を表示します。")
-                              .arg(StripFileName(drum)),
+                              .arg(DrumStripFileName(drum)),
                           MessageIcon::Warning);
     QStringList names;
     for (int i = 0; i < std::clamp<int>(ctx_.env.KindCount, 1, 12); ++i)
@@ -502,5 +494,8 @@ void DrumScreen::closeEvent(QCloseEvent* event) {
     ctx_.prompter.message(QStringLiteral("強制終了します！"), MessageIcon::Warning);
   }
   reach_.reset();
+  // Waits for a cell being read ahead and lets the pictures go with the screen.
+  for (DrumView* view : views_)
+    if (view) view->releaseCells();
   DrawScreen::closeEvent(event);
 }

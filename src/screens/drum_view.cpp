@@ -22,8 +22,38 @@ void DrumView::setCells(std::unique_ptr<DrumCells> cells) {
 
 void DrumView::setStripOffset(qint32 offset) {
   if (offset == offset_) return;
+  const qint32 moved = offset - offset_;
   offset_ = offset;
   update();
+  readAhead(moved);
+}
+
+// The cells of distinct kinds: the strip's last two cells repeat its first two.
+int DrumView::kindCells() const {
+  const int count = cells_ ? cells_->cellCount() : 0;
+  return count > 2 ? count - 2 : count;
+}
+
+void DrumView::readAhead(qint32 moved) {
+  const int kinds = kindCells();
+  const int cell = direction_ == StripDirection::Vertical ? height() : width();
+  // A drum put away (screen 7's other one) keeps no cells.
+  if (kinds <= 0 || cell <= 0 || isHidden()) return;
+  // A move of more than half the drum is the strip wrapping round: it moved
+  // the rest of the way in the other direction.
+  const qint64 span = qint64(kinds) * cell;
+  qint64 step = moved;
+  if (step > span / 2) step -= span;
+  if (step < -span / 2) step += span;
+  if (step == 0) return;
+  const qint32 travelled = -offset_;
+  const int first = static_cast<int>(travelled / cell);
+  const bool between = travelled % cell != 0;
+  // The strip moving up (left) brings the cell after those in view, moving
+  // down (right) the one before.
+  const int next = step < 0 ? first + (between ? 2 : 1) : first - 1;
+  const int index = ((next % kinds) + kinds) % kinds;
+  if (cache_.count(index) == 0) cells_->prefetch(index);
 }
 
 void DrumView::setPanel(PanelKind kind, std::array<qint16, 3> faces, qint32 offset, int jitter) {
@@ -36,6 +66,9 @@ void DrumView::setPanel(PanelKind kind, std::array<qint16, 3> faces, qint32 offs
 }
 
 const QImage& DrumView::cellImage(int index) {
+  // The last two cells show the first two kinds again: one picture serves both.
+  const int kinds = kindCells();
+  if (kinds > 0 && index >= kinds && index < kinds + 2) index -= kinds;
   auto found = cache_.find(index);
   if (found != cache_.end()) return found->second;
   // Kept in the format the window is painted in, so that drawing a cell is a

@@ -22,7 +22,8 @@ class DrumView final : public QWidget {
   const DrumCells* cells() const { return cells_.get(); }
   StripDirection direction() const { return direction_; }
 
-  // Where the strip stands (StripOffset); repaints.
+  // Where the strip stands (StripOffset); repaints, and names to the cells
+  // the cell that comes into view next in the direction the strip moved.
   void setStripOffset(qint32 offset);
   qint32 stripOffset() const { return offset_; }
   // A panel out over the drum: its faces in order along the slide, its start
@@ -43,6 +44,8 @@ class DrumView final : public QWidget {
 
  private:
   const QImage& cellImage(int index);
+  int kindCells() const;
+  void readAhead(qint32 moved);
   void paintStrip(class QPainter& painter);
   void paintPanel(class QPainter& painter);
 
@@ -54,7 +57,9 @@ class DrumView final : public QWidget {
   qint32 panelOffset_ = 0;
   int jitter_ = 0;
   std::map<int, QImage> cache_;
-  std::array<int, 6> recent_{-1, -1, -1, -1, -1, -1};
+  // Five: a three-face panel with two strip cells showing beside it paints
+  // five cells at once. At 2160p each is 33 MB.
+  std::array<int, 5> recent_{-1, -1, -1, -1, -1};
 };
 
 // Cells made from the kinds' names on a plain background: what a drum shows

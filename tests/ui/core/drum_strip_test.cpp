@@ -1,8 +1,9 @@
 // The drum strips as files: the cell geometry read back by Qt's own bitmap
 // reader and by the cell reader, the checks at open, strips larger than Qt's
-// image limit, and a writer killed midway.
+// image limit, a writer killed midway, and the cell a moving drum reads ahead.
 #include "core/drum_strip.h"
 #include "engine/durable_file.h"
+#include "screens/drum_view.h"
 #include "support/test_program.h"
 
 #include <QDir>
@@ -98,6 +99,10 @@ class DrumStripTest : public QObject {
   void cellsOfAStripBeyondQtsImageLimitAreRead_data();
   void cellsOfAStripBeyondQtsImageLimitAreRead();
   void aKilledWriteLeavesTheOldStripWhole();
+  void theNextCellIsReadAhead_data();
+  void theNextCellIsReadAhead();
+  void aCellReadAheadIsShownWithoutReadingTheFile();
+  void lettingGoWaitsForTheReadAhead();
 };
 
 void DrumStripTest::cellsAreLaidOutAsScreensExpect_data() {
@@ -106,8 +111,9 @@ void DrumStripTest::cellsAreLaidOutAsScreensExpect_data() {
   QTest::addColumn<int>("direction");
   // The geometry is the same at every size; the screens are scaled down by
   // four to keep the files small, and one full 1024 x 768 strip is built.
+  // 257 pixels a row need a byte of padding in the file.
   for (int kinds : {3, 6, 12})
-    for (QSize screen : {QSize(256, 192), QSize(480, 270), QSize(1024, 768)})
+    for (QSize screen : {QSize(256, 192), QSize(257, 193), QSize(480, 270), QSize(1024, 768)})
       for (StripDirection direction : {StripDirection::Vertical, StripDirection::Horizontal}) {
         if (screen.width() == 1024 && kinds != 6) continue;
         QTest::addRow("%d kinds, %dx%d, %s", kinds, screen.width(), screen.height(),
@@ -279,6 +285,108 @@ void DrumStripTest::aKilledWriteLeavesTheOldStripWhole() {
       QDir(program.folder.path())
           .entryList({QStringLiteral(".drmwork.bmp.pomu-save-*")}, QDir::Files | QDir::Hidden);
   QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
+}
+
+namespace {
+
+// A drum on a 6-kind strip file of 64 x 48 cells, shown, at rest on kind 0.
+struct ShownDrum {
+  explicit ShownDrum(StripDirection direction) : view(direction, nullptr) {
+    PrepareContext(program, kCell, 6);
+    if (!WriteStrip(program.folder.path(), {direction, kCell, 6, kBackground}, Quarters)) return;
+    auto opened = OpenDrumStrip(program.ctx, direction, nullptr);
+    cells = opened.get();
+    view.setCells(std::move(opened));
+    view.resize(kCell);
+    view.show();
+  }
+  int along() const { return view.direction() == StripDirection::Vertical ? 48 : 64; }
+  // Moves the strip and lets it paint.
+  void moveTo(qint32 offset) {
+    view.setStripOffset(offset);
+    view.repaint();
+  }
+
+  static constexpr QSize kCell{64, 48};
+  TestProgram program;
+  DrumView view;
+  const DrumCells* cells = nullptr;
+};
+
+}  // namespace
+
+void DrumStripTest::theNextCellIsReadAhead_data() {
+  QTest::addColumn<int>("direction");
+  QTest::addColumn<int>("from");  // in tenths of a cell travelled
+  QTest::addColumn<int>("to");
+  QTest::addColumn<int>("next");
+  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
+    const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
+    const int dir = static_cast<int>(d);
+    // Cells 0 and 1 in view, the strip moving on: cell 2 comes next.
+    QTest::addRow("%s, on between two cells", name) << dir << 0 << 1 << 2;
+    // Standing exactly on cell 2: the next step shows cell 3.
+    QTest::addRow("%s, on onto a cell", name) << dir << 0 << 20 << 3;
+    // Moving back from cell 1 towards 0: the last kind comes round next.
+    QTest::addRow("%s, back", name) << dir << 10 << 9 << 5;
+    // Past the end of the strip, wrapped to its start: on, not back.
+    QTest::addRow("%s, wrapping round", name) << dir << 59 << 1 << 2;
+  }
+}
+
+void DrumStripTest::theNextCellIsReadAhead() {
+  QFETCH(int, direction);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(int, next);
+  ShownDrum drum(static_cast<StripDirection>(direction));
+  QVERIFY(drum.cells);
+  drum.moveTo(-from * drum.along() / 10);
+  QTRY_VERIFY(!drum.cells->prefetching());
+  QVERIFY(!drum.cells->ready(next));
+  drum.moveTo(-to * drum.along() / 10);
+  QTRY_VERIFY(drum.cells->ready(next));
+}
+
+void DrumStripTest::aCellReadAheadIsShownWithoutReadingTheFile() {
+  ShownDrum drum(StripDirection::Vertical);
+  QVERIFY(drum.cells);
+  // A tenth of a cell on: cells 0 and 1 in view, cell 2 read ahead.
+  drum.moveTo(-5);
+  QTRY_VERIFY(drum.cells->ready(2));
+  // From here on the file is empty: what is shown must come from memory.
+  QVERIFY(QFile(drum.program.path(DrumStripFileName(StripDirection::Vertical))).resize(0));
+  QVERIFY(drum.cells->cell(4).isNull());
+  // A cell and a tenth on: cell 2 starts 43 pixels down, one pixel left.
+  drum.moveTo(-53);
+  const QImage shown = drum.view.grab().toImage();
+  QCOMPARE(shown.pixelColor(10, 45), KindColour(2));
+  QCOMPARE(shown.pixelColor(50, 45), kTopRight);
+}
+
+void DrumStripTest::lettingGoWaitsForTheReadAhead() {
+  // Cells of 1024 x 768 take long enough to read that the store is asked
+  // while the worker still reads.
+  TestProgram program;
+  const QSize screen(1024, 768);
+  PrepareContext(program, screen, 3);
+  QVERIFY(WriteStrip(program.folder.path(), {StripDirection::Horizontal, screen, 3, kBackground},
+                     Quarters));
+  auto cells = OpenDrumStrip(program.ctx, StripDirection::Horizontal, nullptr);
+  QVERIFY(cells);
+  cells->prefetch(2);
+  QVERIFY(cells->prefetching() || cells->ready(2));
+  cells->releaseCache();
+  QVERIFY(!cells->prefetching());
+  QVERIFY(!cells->ready(2));
+  // Asked for while it is still being read, the cell comes from that read.
+  cells->prefetch(1);
+  QString why;
+  QVERIFY2(CellIsRight(cells->cell(1), 1, 1, StripDirection::Horizontal, &why), qPrintable(why));
+  QVERIFY(!cells->prefetching());
+  // Closed in the middle of a read ahead: the store waits for it.
+  cells->prefetch(0);
+  cells.reset();
 }
 
 QTEST_MAIN(DrumStripTest)

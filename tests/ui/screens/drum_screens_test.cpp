@@ -2,6 +2,7 @@
 // stepped against the fake clock and cells held in memory: whole draws with
 // their reaches, Esc in the middle of the movement, the manual directions,
 // display mode and screen 7's choice of drum.
+#include "core/drum_strip.h"
 #include "screens/drum_screen.h"
 #include "support/scripted_random.h"
 #include "ui/screens/screen_fixture.h"
@@ -150,19 +151,41 @@ void DrumScreensTest::escapeInTheMiddle_data() {
 
 void DrumScreensTest::escapeInTheMiddle() {
   QFETCH(bool, inSwing);
-  auto f = std::make_unique<DrumFixture<POMU_M5>>();
+  // Twelve kinds on a strip file, as in the program: more cells than the
+  // drum keeps, so the moving drum reads the next one ahead all along.
+  auto f = std::make_unique<DrumFixture<POMU_M5>>([](EnvironmentData& e) { e.KindCount = 12; });
+  const QSize cell(1024, 768);
+  DrumStripWriter writer(f->t.path(DrumStripFileName(StripDirection::Vertical)),
+                         StripDirection::Vertical, cell, 14);
+  QVERIFY(writer.begin());
+  const auto picture = [](int kind) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(kind * 30, 200, 200));
+    return image;
+  };
+  QVERIFY(PaintDrumStrip(writer, {StripDirection::Vertical, cell, 12, Qt::white}, picture).written);
+  QVERIFY(writer.commit());
+  f->s().setStripOpener([&f](StripDirection drum, QString* problem) {
+    return OpenDrumStrip(f->t.ctx, drum, problem);
+  });
   f->results.push_back({2, 3, 4, 1, 0});
   QVERIFY(f->s().load());
+  const DrumCells* cells = f->s().drumView()->cells();
   bool closed = false;
   QObject::connect(f->screen.get(), &DrawScreen::closed, [&] { closed = true; });
   f->click(f->middle());
   // Step until the movement is where the test wants it.
+  bool readAhead = false;
   for (int i = 0; i < 20000; ++i) {
     const bool there =
         inSwing ? f->s().motion().SwingPhase() >= 3 : f->s().motion().SpinPhase() == 3;
     if (there) break;
     f->driver->run(1);
+    readAhead = readAhead || cells->prefetching();
   }
+  QVERIFY(readAhead);
+  f->s().drumView()->grab();
+  QVERIFY(f->s().drumView()->cachedCells() > 0);
   QVERIFY(inSwing ? f->s().motion().SwingPhase() >= 3 : f->s().motion().SpinPhase() == 3);
   // No: nothing changes.
   f->key(Qt::Key_Escape);
@@ -177,6 +200,9 @@ void DrumScreensTest::escapeInTheMiddle() {
     QVERIFY2(!f->s().timerRunning(i), qPrintable(QString::number(i)));
   for (QTimer* timer : f->screen->cycleTimers()) QVERIFY(!timer->isActive());
   QVERIFY(f->sound->log.endsWith("close"));
+  // No cell still being read, and no picture kept.
+  QVERIFY(!cells->prefetching());
+  QCOMPARE(f->s().drumView()->cachedCells(), 0);
   // Nothing left that could step a deleted window.
   const qint32 offset = f->s().motion().StripOffset();
   f->driver->run(2000);
