@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 using namespace figures;
 
@@ -348,13 +349,23 @@ int Memory() {
   auto screen = MakeScreen<POMU_M5>(p);
   if (!screen->load()) return 1;
   screen->showFullScreen();
-  double after10 = 0;
-  RunDisplayDraws(p, *screen, 1000, [&after10](int draw) {
-    if (draw == 11 && after10 == 0) after10 = ResidentMb();
+  // Resident memory as each checkpoint's draw begins, so that the caches
+  // filling up early can be told from a growth that goes on.
+  const std::vector<int> checkpoints = {10, 100, 250, 500, 1000, 1500, 2000};
+  std::vector<double> resident(checkpoints.size(), 0);
+  RunDisplayDraws(p, *screen, checkpoints.back(), [&](int draw) {
+    for (size_t i = 0; i < checkpoints.size(); ++i)
+      if (draw == checkpoints[i] + 1 && resident[i] == 0) resident[i] = ResidentMb();
   });
-  const double after1000 = ResidentMb();
+  resident.back() = ResidentMb();
+  const double after10 = resident[0];
+  const double after1000 = resident[4];
   std::printf("memory: %.1f MB after 1000 automatic draws, %.1f MB after 10 (+%.2f MB)\n",
               after1000, after10, after1000 - after10);
+  std::printf("memory after draws:");
+  for (size_t i = 0; i < checkpoints.size(); ++i)
+    std::printf(" %d: %.1f MB;", checkpoints[i], resident[i]);
+  std::printf(" 2000 against 1000: %+.2f MB\n", resident.back() - after1000);
   return 0;
 }
 
