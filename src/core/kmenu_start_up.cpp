@@ -4,6 +4,7 @@
 #include "core/platform/single_copy_lock.h"
 #include "core/platform/system_check.h"
 #include "engine/data_files.h"
+#include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
     return false;
   }
   ctx.run.LogPath = ctx.filePath(kLogFileName);
-  ReplayPendingDraw(ctx);
+  ReplayJournal(ctx);
   ReadScreenSize(ctx);
   // One message for a folder that cannot be written; the files that exist
   // and read are then used as they are, defaults stand in for the rest, and

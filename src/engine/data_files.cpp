@@ -1,5 +1,7 @@
 #include "engine/data_files.h"
 
+#include "engine/draw_journal.h"
+
 #include "engine/durable_file.h"
 #include "engine/file_error_text.h"
 #include "engine/record_file.h"
@@ -100,19 +102,7 @@ void ApplyEnvironmentDefaultsInMemory(ProgramContext& ctx) {
 // operator (or we) can see what was there before the defaults replaced it.
 // Returns the copy's name, or empty when it could not be written.
 QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const QByteArray& bytes) {
-  const QString stamp = ctx.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
-  for (int n = 1; n < 100; ++n) {
-    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
-    if (DataFilePlaceOf(copy) != DataFilePlace::Missing) continue;
-    FileFailure failure;
-    if (WriteFileDurably(copy, bytes, &failure, Calls(ctx))) return name;
-    qWarning().noquote() << "damaged file" << path << "not kept:" << failure.step
-                         << failure.systemText;
-    return {};
-  }
-  return {};
+  return KeepDatedCopy(path, bytes, ctx.clock.now(), Calls(ctx));
 }
 
 // The message for a data file that is there but is not read: a link, folder
@@ -300,6 +290,9 @@ bool LoadProbabilityData(ProgramContext& ctx) {
 }
 
 bool SaveProbabilityData(ProgramContext& ctx) {
+  // A draw's stock waits in the drawing journal for its flush: settled first,
+  // so that no replay puts it back over this save.
+  if (!SettleJournal(ctx)) return false;
   RecordWriter writer;
   WriteProbabilityRecord(writer, ctx.prob);
   return SaveRecordFile(ctx, ExistingPath(ctx, kProbabilityFileName), writer.bytes(),

@@ -2,73 +2,48 @@
 
 #include "engine/data_files.h"
 #include "engine/draw_in_memory.h"
+#include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
-#include "engine/durable_file.h"
-#include "engine/record_file.h"
 
-namespace {
-
-// Puts the stock of before a failed draw back in memory and, where the save
-// got as far as the file, on disk too. True when the file holds it.
-bool RestoreStock(ProgramContext& ctx, const ProbabilityData& before) {
-  ctx.prob = before;
-  const QString found = FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName);
-  const QString path = found.isEmpty() ? ctx.filePath(kProbabilityFileName) : found;
-  ProbabilityData onDisk;
-  if (ReadProbabilityFile(path, onDisk) && onDisk.DrawnCount == before.DrawnCount &&
-      onDisk.RemainingCount == before.RemainingCount)
-    return true;
-  RecordWriter writer;
-  WriteProbabilityRecord(writer, before);
-  return WriteFileDurably(path, writer.bytes());
-}
-
-}  // namespace
-
-bool Draw(ProgramContext& ctx) {
-  ProbabilityData& p = ctx.prob;
-  const EnvironmentData& env = ctx.env;
-  RuntimeValues& run = ctx.run;
-  const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
-
-  LoadProbabilityData(ctx);
-  const ProbabilityData before = p;
-  // A draw cut short by a crash is settled first, so that this one follows
-  // it in the log. Settling touches the log only, never the stock.
-  if (!demonstration && !ReplayPendingDraw(ctx)) return false;
-
+DecidedDraw DecideDraw(ProgramContext& ctx) {
   // The same steps the simulation runs on its records in memory.
   DecideTicket(ctx);
   DecideShow(ctx);
+  DecidedDraw draw{ctx.prob, {}};
+  const ProbabilityData& p = ctx.prob;
+  if (ctx.env.LogOn == -1)
+    draw.record =
+        BuildLogRecord(p.TotalCount - p.RemainingCount, static_cast<qint16>(ctx.run.WinKind + 1),
+                       ctx.run.ReachState, ctx.clock.now());
+  return draw;
+}
 
-  PendingDraw pending;
-  pending.drawNo = p.TotalCount - p.RemainingCount;
-  pending.drawnAfter = p.DrawnCount;
-  pending.logged = env.LogOn == -1;
-  if (pending.logged)
-    pending.record = BuildLogRecord(pending.drawNo, static_cast<qint16>(run.WinKind + 1),
-                                    run.ReachState, ctx.clock.now());
+bool MakeDrawDurable(ProgramContext& ctx, const DecidedDraw& draw,
+                     const ProbabilityData& stockBefore) {
+  StockChange change;
+  change.stockAfter = &draw.stockAfter;
+  change.stockBefore = &stockBefore;
+  change.records = draw.record;
+  return MakeStockChangeDurable(ctx, change);
+}
+
+bool Draw(ProgramContext& ctx) {
+  const EnvironmentData& env = ctx.env;
+  const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
+
+  // A step a failed draw could not take back is carried out first, so that
+  // this draw follows it.
+  if (!demonstration && ctx.run.JournalNeedsReplay && !ReplayJournal(ctx)) return false;
+  LoadProbabilityData(ctx);
+  const ProbabilityData before = ctx.prob;
+  const DecidedDraw draw = DecideDraw(ctx);
 
   // A demonstration leaves the stock as it is; its record, if any, stands alone.
   if (demonstration) {
-    if (pending.logged) AppendLogRecord(ctx, pending.record);
+    if (!draw.record.isEmpty()) AppendLogRecord(ctx, draw.record);
     return true;
   }
-
-  // The intent record goes to disk first, then the stock, then the log
-  // record: a crash anywhere leaves enough to settle the draw at the next
-  // start, so that a draw the stock counts has its record and no other does.
-  if (!WritePendingDraw(ctx, pending)) {
-    p = before;
-    return false;
-  }
-  // A failed draw does not count. Should the stock file keep counting it
-  // even so, the intent record stays, and the next start settles the draw
-  // from the stock: counted then, with its log record.
-  if (!SaveProbabilityData(ctx) || (pending.logged && !AppendLogRecord(ctx, pending.record))) {
-    if (RestoreStock(ctx, before)) RemovePendingDraw(ctx);
-    return false;
-  }
-  RemovePendingDraw(ctx);
-  return true;
+  if (MakeDrawDurable(ctx, draw, before)) return true;
+  ctx.prob = before;
+  return false;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtDebug>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,24 @@ ssize_t FileCalls::write(int fd, const void* buffer, size_t size) {
 }
 
 int FileCalls::fsync(int fd) { return ::fsync(fd); }
+
+int FileCalls::fdatasync(int fd) {
+#if defined(Q_OS_LINUX)
+  return ::fdatasync(fd);
+#else
+  return ::fsync(fd);
+#endif
+}
+
+ssize_t FileCalls::pread(int fd, void* buffer, size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
+
+ssize_t FileCalls::pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  return ::pwrite(fd, buffer, size, offset);
+}
+
+int FileCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 
 int FileCalls::close(int fd) { return ::close(fd); }
 
@@ -104,13 +123,103 @@ DataFilePlace DataFilePlaceOf(const QString& path) {
   return S_ISREG(st.st_mode) ? DataFilePlace::RegularFile : DataFilePlace::Other;
 }
 
-bool SyncFolder(const QString& folderPath) {
-  const QByteArray native = QFile::encodeName(folderPath);
-  const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool SyncFolder(const QString& folderPath, FileCalls& calls) {
+  const int fd = calls.open(QFile::encodeName(folderPath), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
+  const bool ok = calls.fsync(fd) == 0;
+  const int code = errno;
+  calls.close(fd);
+  errno = code;
   return ok;
+}
+
+int OpenDataFile(const QString& path, DataAccess access, FileFailure* failure, FileCalls& calls,
+                 bool* created) {
+  if (created) *created = false;
+  const QByteArray native = QFile::encodeName(path);
+  int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  flags |= access == DataAccess::Read ? O_RDONLY : O_RDWR;
+  int fd = calls.open(native, flags, 0);
+  if (fd < 0 && errno == ENOENT && access == DataAccess::OpenOrCreate) {
+    // O_EXCL: a file that appears in between is opened by the next try, not
+    // taken as made by us.
+    fd = calls.open(native, flags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && created) *created = true;
+    if (fd < 0 && errno == EEXIST) fd = calls.open(native, flags, 0);
+  }
+  if (fd < 0) {
+    Fail(failure, "open", errno == ELOOP ? EISDIR : errno);
+    return -1;
+  }
+  struct stat st;
+  int code = 0;
+  if (::fstat(fd, &st) != 0)
+    code = errno;
+  else if (!S_ISREG(st.st_mode))
+    code = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+  if (code != 0) {
+    calls.close(fd);
+    Fail(failure, "open", code);
+    if (failure) failure->step = QStringLiteral("not a regular file");
+    return -1;
+  }
+  return fd;
+}
+
+bool DataFile::open(const QString& path, DataAccess access, FileFailure* failure) {
+  close();
+  fd_ = OpenDataFile(path, access, failure, *calls_, &created_);
+  return fd_ >= 0;
+}
+
+void DataFile::close() {
+  if (fd_ >= 0) calls_->close(std::exchange(fd_, -1));
+}
+
+qint64 DataFile::size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool DataFile::readAt(qint64 offset, qint64 size, QByteArray& bytes, FileFailure* failure) {
+  bytes.resize(size);
+  qint64 got = 0;
+  while (got < size) {
+    const ssize_t n = calls_->pread(fd_, bytes.data() + got, static_cast<size_t>(size - got),
+                                    static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(failure, "read", errno);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+bool DataFile::writeAt(qint64 offset, QByteArrayView bytes, FileFailure* failure) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        calls_->pwrite(fd_, bytes.data() + done, static_cast<size_t>(bytes.size() - done),
+                       static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(failure, "write", errno);
+    if (n == 0) return Fail(failure, "write", ENOSPC);
+    done += n;
+  }
+  return true;
+}
+
+bool DataFile::truncate(qint64 length, FileFailure* failure) {
+  if (calls_->ftruncate(fd_, static_cast<off_t>(length)) != 0)
+    return Fail(failure, "truncate", errno);
+  return true;
+}
+
+bool DataFile::flush(FileFailure* failure) {
+  if (calls_->fdatasync(fd_) != 0) return Fail(failure, "flush", errno);
+  return true;
 }
 
 int RemoveLeftoverSaveFiles(const QString& path) {
@@ -201,7 +310,7 @@ bool DurableFileWriter::finish(FileFailure* failure) {
   tempPath_.clear();
   // The new name is in place; only a power cut before the folder is flushed
   // could still bring back the old file, which is as good as a save not made.
-  if (!SyncFolder(QFileInfo(path_).absolutePath()))
+  if (!SyncFolder(QFileInfo(path_).absolutePath(), calls_))
     qWarning("folder not flushed after saving %s", qPrintable(path_));
   return true;
 }
@@ -242,20 +351,8 @@ bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFa
 
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure,
                      FileCalls& calls) {
-  // O_NONBLOCK: a pipe put in the file's place must not hang the program.
-  const int fd =
-      calls.open(QFile::encodeName(path), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd < 0) return Fail(failure, "open", errno);
-  struct stat st;
-  int code = 0;
-  if (::fstat(fd, &st) != 0)
-    code = errno;
-  else if (!S_ISREG(st.st_mode))
-    code = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-  if (code != 0) {
-    calls.close(fd);
-    return Fail(failure, "open", code);
-  }
+  const int fd = OpenDataFile(path, DataAccess::Read, failure, calls);
+  if (fd < 0) return false;
   bytes.clear();
   char buffer[16384];
   for (;;) {
@@ -291,4 +388,68 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name) {
   for (const QString& entry : entries)
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
   return {};
+}
+
+bool ReplaceFileUnflushed(const QString& path, const QByteArray& bytes, FileFailure* failure,
+                          FileCalls& calls) {
+  if (DataFilePlaceOf(path) == DataFilePlace::Other) {
+    if (failure) *failure = {EISDIR, QStringLiteral("not a regular file"), {}};
+    return false;
+  }
+  QByteArray tempPath;
+  const int fd = CreateTemporary(path, calls, tempPath, failure);
+  if (fd < 0) return false;
+  int code = WriteAll(fd, bytes.constData(), bytes.size(), calls);
+  const char* step = "write";
+  if (calls.close(fd) != 0 && code == 0) {
+    code = errno;
+    step = "close";
+  }
+  if (code == 0 && calls.rename(tempPath, QFile::encodeName(path)) != 0) {
+    code = errno;
+    step = "rename";
+  }
+  if (code == 0) return true;
+  calls.unlink(tempPath);
+  return Fail(failure, step, code);
+}
+
+bool FlushFileAndFolder(const QString& path, FileFailure* failure, FileCalls& calls) {
+  DataFile file(calls);
+  if (!file.open(path, DataAccess::Read, failure)) return false;
+  if (calls.fsync(file.fd()) != 0) return Fail(failure, "flush", errno);
+  file.close();
+  if (!SyncFolder(QFileInfo(path).absolutePath(), calls)) return Fail(failure, "flush", errno);
+  return true;
+}
+
+QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
+                      FileCalls& calls) {
+  const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
+  for (int n = 1; n < 100; ++n) {
+    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
+    if (DataFilePlaceOf(copy) != DataFilePlace::Missing) continue;
+    FileFailure failure;
+    if (WriteFileDurably(copy, bytes, &failure, calls)) return name;
+    qWarning().noquote() << "damaged file" << path << "not kept:" << failure.step
+                         << failure.systemText;
+    return {};
+  }
+  return {};
+}
+
+int RemoveLeftoverSaveFilesIn(const QString& folder) {
+  const QDir dir(folder);
+  int removed = 0;
+  const QStringList names =
+      dir.entryList({QStringLiteral(".*") + kSaveMarker + QStringLiteral("*")},
+                    QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const qsizetype at = name.lastIndexOf(kSaveMarker);
+    if (at <= 1) continue;
+    removed += RemoveLeftoverSaveFiles(dir.filePath(name.mid(1, at - 1)));
+  }
+  return removed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 
@@ -20,7 +22,11 @@ class FileCalls {
   virtual ssize_t read(int fd, void* buffer, size_t size);
   virtual ssize_t write(int fd, const void* buffer, size_t size);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
   virtual int close(int fd);
+  virtual ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
+  virtual ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset);
+  virtual int ftruncate(int fd, off_t length);
   virtual int rename(const QByteArray& from, const QByteArray& to);
   virtual int unlink(const QByteArray& path);
 };
@@ -130,7 +136,76 @@ int RemoveLeftoverSaveFiles(const QString& path);
 
 // Flushes a folder's entries (a rename or a new file) to disk. No-op where the
 // platform has no such call.
-bool SyncFolder(const QString& folderPath);
+bool SyncFolder(const QString& folderPath, FileCalls& calls = SystemFileCalls());
+
+// How a data file is opened through OpenDataFile.
+enum class DataAccess {
+  Read,          // an existing file, read only
+  ReadWrite,     // an existing file
+  OpenOrCreate,  // read and write, created when missing
+};
+
+// The one gate every reader and writer of a data file, the drawing log, its
+// chain and the journal goes through: never through a link (O_NOFOLLOW),
+// never waiting on a pipe put in the file's place (O_NONBLOCK), and only a
+// regular file: anything else is closed again and refused with EISDIR
+// (folder) or ENODEV (pipe, device). created tells whether OpenOrCreate made
+// a new file, whose folder entry then still has to be flushed. The file
+// descriptor, or -1 with failure's step "open".
+int OpenDataFile(const QString& path, DataAccess access, FileFailure* failure = nullptr,
+                 FileCalls& calls = SystemFileCalls(), bool* created = nullptr);
+
+// An open data file, closed when it goes out of scope.
+class DataFile {
+ public:
+  DataFile() = default;
+  explicit DataFile(FileCalls& calls) : calls_(&calls) {}
+  ~DataFile() { close(); }
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  bool open(const QString& path, DataAccess access, FileFailure* failure = nullptr);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool created() const { return created_; }
+  int fd() const { return fd_; }
+  // The length now, -1 when it cannot be told.
+  qint64 size() const;
+  // size bytes from offset (fewer at the end of the file); false on a failed read.
+  bool readAt(qint64 offset, qint64 size, QByteArray& bytes, FileFailure* failure = nullptr);
+  // Every byte at offset; false with the cause on failure.
+  bool writeAt(qint64 offset, QByteArrayView bytes, FileFailure* failure = nullptr);
+  bool truncate(qint64 length, FileFailure* failure = nullptr);
+  // fdatasync: the data and the length, not the times.
+  bool flush(FileFailure* failure = nullptr);
+
+ private:
+  FileCalls* calls_ = &SystemFileCalls();
+  int fd_ = -1;
+  bool created_ = false;
+};
+
+// Replaces path with bytes by our own temporary file and a rename, like
+// WriteFileDurably, but flushes nothing: for a file whose contents a flushed
+// journal can write again after a power cut. Readers see the old or the new
+// file, never a torn one.
+bool ReplaceFileUnflushed(const QString& path, const QByteArray& bytes,
+                          FileFailure* failure = nullptr, FileCalls& calls = SystemFileCalls());
+
+// Flushes a file written by ReplaceFileUnflushed and its folder entry.
+bool FlushFileAndFolder(const QString& path, FileFailure* failure = nullptr,
+                        FileCalls& calls = SystemFileCalls());
+
+// Keeps bytes beside path under a dated name, "<name>.damaged-<yyyyMMdd-HHmmss>"
+// (with "-2", "-3" ... when taken), written durably. The copy's name, or
+// empty when it could not be written.
+QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
+                      FileCalls& calls = SystemFileCalls());
+
+// Removes every leftover temporary file of a killed save in folder (names as
+// TemporarySaveName gives, regular files only). Run once at start-up and
+// after a failed save instead of on every save.
+int RemoveLeftoverSaveFilesIn(const QString& folder);
 
 // Flushes what was written to an open file down to the disk (Qt's flush()
 // only empties its own buffer into the system's cache).

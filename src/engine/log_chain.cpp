@@ -1,6 +1,7 @@
 #include "engine/log_chain.h"
 
 #include "engine/drawing_log.h"
+#include "engine/durable_file.h"
 #include "engine/file_error_text.h"
 
 #include <QBuffer>
@@ -10,7 +11,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,7 @@ ChainTail ReadChainTail(QIODevice& chain) {
   tail.wholeLength = from + end;
   tail.lastLineStart = tail.wholeLength;
   tail.hasHeader = from > 0 || (end > 0 && bytes.startsWith(kHeaderStart));
+  tail.parses = bytes.isEmpty() || tail.hasHeader;
   if (end == 0) return tail;
   const qsizetype start = end >= 2 ? bytes.lastIndexOf('\n', end - 2) + 1 : 0;
   const QByteArrayView last = QByteArrayView(bytes).sliced(start, end - 1 - start);
@@ -157,6 +162,8 @@ ChainTail ReadChainTail(QIODevice& chain) {
     tail.lastLineStart = from + start;
   } else if (const qint64 first = ParseHeader(last)) {
     tail.lastNumber = first - 1;
+  } else {
+    tail.parses = false;
   }
   return tail;
 }
@@ -236,15 +243,19 @@ ChainVerdict VerifyLogChain(QIODevice& log, QIODevice& chain, const std::atomic_
 ChainVerdict VerifyLogChainFiles(const QString& logPath, const std::atomic_bool* stop) {
   const auto open = [](QFile& file, QBuffer& empty, const QString& path,
                        QString* cause) -> QIODevice* {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (DataFilePlaceOf(path) == DataFilePlace::Missing) {
       empty.open(QIODevice::ReadOnly);
       return &empty;
     }
-    file.setFileName(path);
-    if (info.isFile() && file.open(QIODevice::ReadOnly)) return &file;
+    // Through the data-file gate: a pipe in the log's place must not hang.
+    FileFailure failure;
+    const int fd = OpenDataFile(path, DataAccess::Read, &failure);
+    if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return &file;
+    if (fd >= 0) ::close(fd);
     *cause = QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-             (info.isFile() ? file.errorString() : QStringLiteral("通常のファイルではありません"));
+             (failure.code == EISDIR || failure.code == ENODEV
+                  ? QStringLiteral("通常のファイルではありません")
+                  : FileErrorCause(failure.code, FileAction::Read));
     return nullptr;
   };
   QFile logFile;

@@ -49,6 +49,7 @@ struct ChainTail {
   qint64 wholeLength = 0;    // the length up to the end of the last whole line
   qint64 lastLineStart = 0;  // where the last record line starts (wholeLength when none)
   bool hasHeader = false;    // false: an empty file, or one torn inside its header
+  bool parses = true;        // false: the last whole line is no line of ours, or no header
 };
 // Reads the tail of a chain file (the last few hundred bytes at most): a
 // line cut short by a crash is not counted (and is cut by the next append);

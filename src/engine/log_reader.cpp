@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -99,9 +101,14 @@ char* WriteCsvLine(char* out, QByteArrayView record) {
 
 bool LogFileView::open(const QString& path) {
   close();
-  file_.setFileName(path);
-  if (!QFileInfo::exists(path)) return true;
-  if (!file_.open(QIODevice::ReadOnly)) return false;
+  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
+  // Through the data-file gate: a pipe in the log's place must not hang the viewer.
+  const int fd = OpenDataFile(path, DataAccess::Read);
+  if (fd < 0) return false;
+  if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   size_ = file_.size();
   if (size_ > 0) {
     map_ = file_.map(0, size_);
@@ -180,13 +187,16 @@ ChunkStep LogCsvSource::next(QByteArray& chunk) {
   // 2,048 records: the block and its CSV stay in the processor's cache.
   constexpr qsizetype kBlockBytes = 2048 * kLogRecordSize;
   if (!file_.isOpen()) {
-    const DataFilePlace place = DataFilePlaceOf(path_);
-    if (place == DataFilePlace::Missing) return ChunkStep::Done;
-    // A pipe or a device in the log's place would never end.
-    if (place != DataFilePlace::RegularFile) return ChunkStep::Failed;
-    file_.setFileName(path_);
+    if (DataFilePlaceOf(path_) == DataFilePlace::Missing) return ChunkStep::Done;
+    // Through the data-file gate: a pipe or a device in the log's place would never end.
+    const int fd = OpenDataFile(path_, DataAccess::Read);
+    if (fd < 0) return ChunkStep::Failed;
     // Unbuffered: the blocks are read straight into block_, not through Qt's buffer.
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return ChunkStep::Failed;
+    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return ChunkStep::Failed;
+    }
     block_.resize(kBlockBytes);
   }
   // Whole blocks but the last, so that only the log's end may hold a short record.

@@ -41,6 +41,13 @@ struct RuntimeValues {
   // read where they can be, defaults stand in silently for the rest, and
   // nothing is rebuilt on disk.
   bool ReadOnlyFolder = false;
+  // The drawing journal (draw_journal.h): the number of its newest step (-1
+  // until it is first read in this run), whether the stock that step wrote
+  // still waits for its flush, and whether a step may be left half carried
+  // out on the files (a failed undo), so that the next draw replays it first.
+  qint64 JournalSequence = -1;
+  bool JournalStockUnflushed = false;
+  bool JournalNeedsReplay = true;
   // The data-file problem the operator was last told of, so that a problem
   // that lasts is reported once rather than at every activation of the menu.
   // Cleared by the next successful save.

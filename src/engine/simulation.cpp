@@ -2,6 +2,7 @@
 
 #include "engine/data_files.h"
 #include "engine/draw_in_memory.h"
+#include "engine/draw_journal.h"
 #include "engine/draw_picks.h"
 #include "engine/drawing_log.h"
 
@@ -156,7 +157,8 @@ std::optional<qint32> LeadingNumber(const QString& answer) {
   return static_cast<qint32>(rounded);
 }
 
-Simulation::Simulation(ProgramContext& ctx) : ctx_(ctx), snapshot_(ctx.prob) {}
+Simulation::Simulation(ProgramContext& ctx)
+    : ctx_(ctx), snapshot_(ctx.prob), storedStock_(ctx.prob) {}
 
 void Simulation::startRun(const SimulationSegments& segments) {
   segments_ = segments;
@@ -207,16 +209,32 @@ bool Simulation::finishRun() {
   if (!running_) return true;
   running_ = false;
   if (runDone_ == 0) return true;
+  // The run's stock and its records are one step: a crash leaves the opening
+  // state or the whole run, and the next start puts the operator's own stock
+  // back as a クリア would.
   const EnvironmentData& env = ctx_.env;
-  bool ok = true;
-  if (!(env.DisplayMode == -1 && env.DisplayDemoOnly == -1)) ok = SaveProbabilityData(ctx_);
-  if (!pendingLog_.isEmpty()) ok = AppendLogRecord(ctx_, pendingLog_) && ok;
+  const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
+  const ProbabilityData real = putBackStock();
+  StockChange change;
+  if (!demonstration) {
+    change.stockAfter = &ctx_.prob;
+    change.stockBefore = &storedStock_;
+    change.realStock = &real;
+  }
+  change.records = pendingLog_;
   pendingLog_.clear();
-  return ok;
+  if (change.records.isEmpty() && !change.stockAfter) return true;
+  if (!MakeStockChangeDurable(ctx_, change)) {
+    // Not stored: the run is as if not drawn.
+    ctx_.prob = storedStock_;
+    return false;
+  }
+  storedStock_ = ctx_.prob;
+  return true;
 }
 
-bool Simulation::putBack() {
-  ProbabilityData& p = ctx_.prob;
+ProbabilityData Simulation::putBackStock() const {
+  ProbabilityData p = ctx_.prob;
   p.SetCount = snapshot_.SetCount;
   p.DrawnCount = snapshot_.DrawnCount;
   p.NaturalProb = snapshot_.NaturalProb;
@@ -237,6 +255,24 @@ bool Simulation::putBack() {
   // above them would let the next draws hand out tickets that do not exist.
   p.RemainingCount = RemainingFrom(p, KindsInUse(ctx_.env));
   p.CurrentDrawNo = p.TotalCount - p.RemainingCount + 1;
+  return p;
+}
+
+bool Simulation::putBack() {
+  const ProbabilityData real = putBackStock();
+  StockChange change;
+  change.stockAfter = &real;
+  change.stockBefore = &storedStock_;
+  if (!MakeStockChangeDurable(ctx_, change)) return false;
+  ctx_.prob = real;
+  storedStock_ = real;
   counter_ = 0;
-  return SaveProbabilityData(ctx_);
+  return true;
+}
+
+bool Simulation::keepStoredRuns() {
+  StockChange change;
+  change.stockAfter = &storedStock_;
+  change.stockBefore = &storedStock_;
+  return MakeStockChangeDurable(ctx_, change);
 }

@@ -81,21 +81,29 @@ class Simulation {
   // Makes up to maxDraws draws of the run, appending their band lines and
   // results to out. Returns the number of draws made.
   int drawSome(int maxDraws, std::vector<SimulationLine>& out);
-  // Ends the run (complete or stopped) and stores it: "KAKURITU.REC" in one
-  // save and, when logging is on, the run's log records in one append. False
-  // when a write failed (the write has said so).
+  // Ends the run (complete or stopped) and stores it: "KAKURITU.REC" and,
+  // when logging is on, the run's log records with their chain lines, as one
+  // step of the drawing journal. Until putBack or keepStoredRuns, the next
+  // start puts the opening stock back. False when the step could not be made
+  // durable (it has said so): the run is then not stored and ctx.prob holds
+  // the stock stored before it.
   bool finishRun();
 
   // Puts the opening snapshot back, with RemainingCount following from the
   // counts put back, saves "KAKURITU.REC" and sets the counter to 0. The
   // log keeps its records. False when the save failed.
   bool putBack();
+  // Keeps the stored runs as the stock (the registration mode): the next
+  // start no longer puts the opening stock back. False when the save failed.
+  bool keepStoredRuns();
 
  private:
   int bandFor(qint64 n, std::vector<SimulationLine>& out) const;
+  ProbabilityData putBackStock() const;
 
   ProgramContext& ctx_;
   ProbabilityData snapshot_;
+  ProbabilityData storedStock_;  // the stock on disk: the opening one or the last run stored
   SimulationSegments segments_;
   qint32 counter_ = 0;
   qint32 runLength_ = 0;

@@ -6,6 +6,7 @@
 // POMU_DRAW_CRASH_KILLS sets the number of kills (150 by default; 1000 or
 // more for a long run).
 #include "engine/data_files.h"
+#include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 #include "engine/log_chain.h"
 #include "support/test_program.h"
@@ -87,7 +88,6 @@ TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
   ASSERT_TRUE(ReadProbabilityFile(dataPath, before));
   int killsWithDraws = 0;
   int drawsNotTold = 0;
-  int intentRecordsLeft = 0;
 
   const int kills = KillCount();
   for (int kill = 0; kill < kills; ++kill) {
@@ -102,10 +102,10 @@ TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
     const std::vector<Drawn> told = ParseTold(child.readAllStandardOutput());
 
     // The next start settles what the kill left.
-    if (QFileInfo::exists(ctx.filePath(kPendingDrawFileName))) ++intentRecordsLeft;
-    ASSERT_TRUE(ReplayPendingDraw(ctx)) << "kill " << kill;
+    ctx.run = RuntimeValues{};
+    ctx.run.LogPath = logPath;
+    ASSERT_TRUE(ReplayJournal(ctx)) << "kill " << kill;
     ASSERT_TRUE(program.prompter.calls.isEmpty()) << "kill " << kill;
-    ASSERT_FALSE(QFileInfo::exists(ctx.filePath(kPendingDrawFileName)));
 
     // The stock reads back and holds every draw the child finished, and at
     // most the one it was killed in besides.
@@ -145,10 +145,8 @@ TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
     if (drawnAfter == toldLast + 1) ++drawsNotTold;
     before = after;
   }
-  std::printf(
-      "%d kills, %d of them after draws; %d draws made but not told; %d intent records "
-      "settled; %d draws in all\n",
-      kills, killsWithDraws, drawsNotTold, intentRecordsLeft, Sum(before.DrawnCount));
+  std::printf("%d kills, %d of them after draws; %d draws made but not told; %d draws in all\n",
+              kills, killsWithDraws, drawsNotTold, Sum(before.DrawnCount));
   // Most kills must land while the child draws, or the test proves nothing.
   EXPECT_GT(killsWithDraws, kills / 2);
 }

@@ -1,9 +1,11 @@
 // A kill cannot show a missing flush: the page cache keeps what was written.
 // So the system calls of one draw are traced and their order checked: the
-// intent record is on disk before the stock is touched, the stock is written,
-// flushed, renamed and its folder flushed, then the log record is written and
-// flushed, then its chain line, and only then does the child say the draw is made.
+// journal step (which holds the stock, the record and the chain line) is on
+// disk before any of the three files is touched, then the log record is
+// written and flushed, then its chain line, then the stock is replaced, and
+// only then does the child say the draw is made.
 #include "engine/data_files.h"
+#include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 #include "engine/log_chain.h"
 #include "support/test_program.h"
@@ -113,7 +115,7 @@ TEST(DrawSyscallOrder, EverythingIsOnDiskBeforeTheDrawIsTold) {
   const QString dir = folder.path();
   const QString stock = ctx.filePath(kProbabilityFileName);
   const QString log = ctx.filePath(kLogFileName);
-  const QString pending = ctx.filePath(kPendingDrawFileName);
+  const QString journal = ctx.filePath(kJournalFileName);
   const QString chain = ctx.filePath(kLogChainFileName);
 
   // The index of the first call from `from` on that matches, or -1.
@@ -135,37 +137,35 @@ TEST(DrawSyscallOrder, EverythingIsOnDiskBeforeTheDrawIsTold) {
            (isStockTemp(c.path) || (c.unnamed && c.path == dir));
   };
 
-  const int pendingWrite = find(0, is("write", pending));
-  const int pendingSync = find(pendingWrite, is("sync", pending));
-  const int pendingDirSync = find(pendingSync, is("sync", dir));
+  const int journalWrite = find(0, is("write", journal));
+  const int journalSync = find(journalWrite, is("sync", journal));
   const int stockWrite = find(0, isStockTempWrite);
   ASSERT_GE(stockWrite, 0) << "no write of a temporary stock file";
-  const int tempOpen = calls[stockWrite].opened;
-  const int stockSync = find(stockWrite, [&](const Call& c) {
-    return c.name == QLatin1String("sync") && c.opened == tempOpen;
-  });
-  const int stockRename = find(stockSync, [&](const Call& c) {
+  const int stockRename = find(stockWrite, [&](const Call& c) {
     return c.name == QLatin1String("rename") && isStockTemp(c.from) && c.path == stock;
   });
-  const int stockDirSync = find(stockRename, is("sync", dir));
-  const int logWrite = find(stockDirSync, is("write", log));
+  const int logWrite = find(journalSync, is("write", log));
   const int logSync = find(logWrite, is("sync", log));
   const int chainWrite = find(logSync, is("write", chain));
   const int chainSync = find(chainWrite, is("sync", chain));
-  const int pendingRemoved = find(chainSync, is("unlink", pending));
   const int report = find(0, [](const Call& c) { return c.name == QLatin1String("report"); });
 
-  EXPECT_GE(pendingDirSync, 0) << "intent record written, flushed, folder flushed";
-  EXPECT_LT(pendingDirSync, stockWrite) << "the intent record is on disk before the stock";
-  EXPECT_GE(stockDirSync, 0) << "stock: write, flush, rename, flush of the folder";
-  EXPECT_GE(logSync, 0) << "log record written and flushed after the stock";
+  EXPECT_GE(journalSync, 0) << "journal step written and flushed";
+  EXPECT_LT(journalSync, stockWrite) << "the journal step is on disk before the stock";
+  EXPECT_GE(stockRename, 0) << "stock: written to our temporary file, renamed";
+  EXPECT_GE(logSync, 0) << "log record written and flushed after the journal step";
   EXPECT_GE(chainSync, 0) << "chain line written and flushed after the log record";
-  EXPECT_GE(pendingRemoved, 0) << "intent record removed after the chain line";
   ASSERT_GE(report, 0);
-  EXPECT_GT(report, pendingRemoved) << "the draw is told only when all of it is on disk";
-  // The log was never written before the stock was on disk.
+  EXPECT_GT(report, chainSync) << "the draw is told only when all of it is on disk";
+  EXPECT_GT(report, stockRename) << "the draw is told only when the stock is replaced";
+  // Neither log nor chain nor stock was written before the journal step was on disk.
   EXPECT_EQ(find(0, is("write", log)), logWrite);
   EXPECT_EQ(find(0, is("write", chain)), chainWrite);
+  // Three flushes a draw: the journal, the log and the chain.
+  int flushes = 0;
+  for (int i = journalWrite; i < report; ++i)
+    if (calls[i].name == QLatin1String("sync") && calls[i].path != dir) ++flushes;
+  EXPECT_EQ(flushes, 3);
 }
 
 }  // namespace

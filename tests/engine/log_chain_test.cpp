@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QBuffer>
 
 #include <functional>
@@ -217,32 +219,38 @@ TEST(LogChain, ManyRecordsAppendedAtOnceAreEachChained) {
   EXPECT_EQ(verdict.records, 40);
 }
 
-// What an append finds at the chain's end: a line of ours cut short by a
-// crash is cut and written again; a longer unended tail is someone else's
-// and stays, for verification to report.
-TEST(LogChain, AppendCutsOnlyItsOwnTornLine) {
+// What an append finds at the chain's end that no journal step accounts for
+// (a crash's torn line is completed by the replay before any append): a line
+// cut short or a long unended tail is never cut silently. The chain is kept
+// as a dated copy, the operator told, and a new chain goes on from the record.
+TEST(LogChain, AppendKeepsADamagedEndAndStartsAgain) {
   struct TailCase {
     const char* name;
     QByteArray tail;
-    bool kept;
-    ChainStatus status;
   };
   const TailCase cases[] = {
-      {"a line cut short", "2 0123456789abcdef", false, ChainStatus::Ok},
-      {"a long unended tail", QByteArray(200, 'x'), true, ChainStatus::Mismatch},
+      {"a line cut short", "2 0123456789abcdef"},
+      {"a long unended tail", QByteArray(200, 'x')},
   };
   for (const TailCase& c : cases) {
     TestProgram program;
     ASSERT_TRUE(WriteLogRecord(program.ctx, 1, 1, 0));
-    const QByteArray before = program.readFile(kLogChainFileName);
-    program.writeFile(kLogChainFileName, before + c.tail);
+    const QByteArray damaged = program.readFile(kLogChainFileName) + c.tail;
+    program.writeFile(kLogChainFileName, damaged);
     ASSERT_TRUE(WriteLogRecord(program.ctx, 2, 1, 0)) << c.name;
+    const QStringList copies =
+        QDir(program.folder.path()).entryList({QStringLiteral("pomulog.chain.damaged-*")});
+    ASSERT_EQ(copies.size(), 1) << c.name;
+    EXPECT_EQ(program.readFile(copies[0]), damaged) << c.name;
+    ASSERT_EQ(program.prompter.calls.size(), 1) << c.name;
+    EXPECT_TRUE(program.prompter.calls[0].text.contains(copies[0])) << c.name;
     const QByteArray after = program.readFile(kLogChainFileName);
-    EXPECT_EQ(after.startsWith(before + c.tail), c.kept) << c.name;
+    EXPECT_TRUE(after.startsWith("# pomulog chain started ")) << c.name;
     EXPECT_TRUE(after.endsWith('\n')) << c.name;
     const ChainVerdict verdict = VerifyLogChainFiles(program.path(kLogFileName));
-    EXPECT_EQ(verdict.status, c.status) << c.name << ": " << ChainVerdictReport(verdict).data();
-    EXPECT_EQ(verdict.record, c.kept ? 2 : 0) << c.name;
+    EXPECT_EQ(verdict.status, ChainStatus::Ok)
+        << c.name << ": " << ChainVerdictReport(verdict).data();
+    EXPECT_EQ(verdict.firstChained, 2) << c.name;
   }
 }
 

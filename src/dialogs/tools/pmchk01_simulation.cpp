@@ -185,8 +185,10 @@ void PMCHK01::drawSlice() {
 
 void PMCHK01::endRun(bool stopped) {
   sliceTimer_.stop();
-  simulation_->finishRun();
+  const bool stored = simulation_->finishRun();
   showRunning(false);
+  // A run that could not be stored has said so; no success follows it.
+  if (!stored) return;
   ctx_.prompter.message(
       stopped ? QStringLiteral("中断しました!") : QStringLiteral("作成しました。"),
       MessageIcon::Information);
@@ -250,6 +252,9 @@ void PMCHK01::done(int result) {
     sliceTimer_.stop();
     simulation_->finishRun();
   }
-  if (!registrationMode_ && !abandoned_) simulation_->putBack();
+  // The registration mode keeps the stored runs as the stock; otherwise the
+  // opening stock comes back (and would at the next start after a crash).
+  if (!abandoned_ && !registrationMode_) simulation_->putBack();
+  if (!abandoned_ && registrationMode_ && simulation_->counter() > 0) simulation_->keepStoredRuns();
   SettingsDialog::done(result);
 }

@@ -1,0 +1,535 @@
+#include "engine/draw_journal.h"
+
+#include "engine/data_files.h"
+#include "engine/drawing_log.h"
+#include "engine/file_error_text.h"
+#include "engine/log_chain.h"
+#include "engine/record_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+#include <QtEndian>
+
+#include <cerrno>
+
+namespace {
+
+const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
+const QString kLogDeleteError = QStringLiteral("ﾛｸﾞのｸﾘｱができません！");
+const QString kJournalWriteError = QStringLiteral("抽選データを保存できません！");
+const QString kStockWriteError = QStringLiteral(
+    "データが不正です。(本数、任意、時間､本数帯確率)\n"
+    "抽選データ「KAKURITU.REC」を保存できません！");
+
+// Layout of the journal file: two front, each a header and, where it fits,
+// its step; larger steps after both front.
+constexpr char kMagic[8] = {'P', 'O', 'M', 'U', 'J', 'R', 'N', '1'};
+constexpr qint64 kSlotSize = 8192;
+constexpr qint64 kHeaderSize = 8 + 8 + 8 + 8 + 32;
+constexpr qint64 kLargeOffset = 2 * kSlotSize;
+
+FileCalls& Calls(const ProgramContext& ctx) {
+  return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
+}
+
+QString JournalPath(const ProgramContext& ctx) { return ctx.filePath(kJournalFileName); }
+
+QString StockPath(const ProgramContext& ctx) {
+  const QString found = FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName);
+  return found.isEmpty() ? ctx.filePath(kProbabilityFileName) : found;
+}
+
+QString FolderText(const QString& path) {
+  return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+// The operator's message: its known first line, the folder and the cause.
+bool Tell(ProgramContext& ctx, const QString& text, const QString& path, const FileFailure& failure,
+          MessageIcon icon = MessageIcon::Error) {
+  qWarning().noquote() << "journal:" << path << failure.step << failure.systemText;
+  const QString cause = failure.step == QLatin1String("not a regular file")
+                            ? QStringLiteral(
+                                  "通常のファイルではありません"
+                                  "（シンボリックリンクやフォルダには書き込みません）")
+                            : FileErrorCause(failure.code, FileAction::Write);
+  ctx.prompter.message(text + u'\n' + FolderText(path) + u'\n' + cause, icon);
+  return false;
+}
+
+void AppendInt64(QByteArray& bytes, qint64 value) {
+  char le[8];
+  qToLittleEndian(value, le);
+  bytes.append(le, 8);
+}
+
+qint64 Int64At(QByteArrayView bytes, qsizetype at) {
+  return qFromLittleEndian<qint64>(bytes.data() + at);
+}
+
+void AppendBlock(QByteArray& bytes, const QByteArray& block) {
+  AppendInt64(bytes, block.size());
+  bytes += block;
+}
+
+QByteArray StockBytes(const ProbabilityData& p) {
+  RecordWriter writer;
+  WriteProbabilityRecord(writer, p);
+  return writer.bytes();
+}
+
+// The journal file, open through the data-file gate.
+struct Journal {
+  explicit Journal(ProgramContext& ctx) : ctx(ctx), file(Calls(ctx)) {}
+  ProgramContext& ctx;
+  DataFile file;
+};
+
+// The newest whole step of the journal and its number; none for a journal
+// that is missing, empty or holds only torn steps.
+struct NewestStep {
+  qint64 sequence = 0;
+  std::optional<JournalStep> step;
+};
+
+NewestStep ReadNewest(DataFile& file) {
+  NewestStep newest;
+  QByteArray front;
+  if (!file.readAt(0, kLargeOffset, front)) return newest;
+  for (int slot = 0; slot < 2; ++slot) {
+    const qint64 at = slot * kSlotSize;
+    if (front.size() < at + kHeaderSize) break;
+    const QByteArrayView header = QByteArrayView(front).sliced(at, kHeaderSize);
+    if (!header.startsWith(QByteArrayView(kMagic, sizeof kMagic))) continue;
+    const qint64 sequence = Int64At(header, 8);
+    const qint64 offset = Int64At(header, 16);
+    const qint64 length = Int64At(header, 24);
+    if (sequence <= newest.sequence || length < 0 || length > (qint64{1} << 31) || offset < 0)
+      continue;
+    QByteArray body;
+    if (offset + length <= front.size())
+      body = front.mid(offset, length);
+    else if (!file.readAt(offset, length, body) || body.size() != length)
+      continue;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(header.first(32));
+    hash.addData(body);
+    if (hash.result() != header.sliced(32)) continue;
+    std::optional<JournalStep> step = DecodeJournalStep(body);
+    if (!step) continue;
+    newest = {sequence, std::move(step)};
+  }
+  return newest;
+}
+
+bool OpenJournal(Journal& journal, FileFailure* failure) {
+  if (journal.file.isOpen()) return true;
+  if (!journal.file.open(JournalPath(journal.ctx), DataAccess::OpenOrCreate, failure)) return false;
+  if (journal.ctx.run.JournalSequence < 0)
+    journal.ctx.run.JournalSequence = ReadNewest(journal.file).sequence;
+  return true;
+}
+
+// Writes step as the next one and flushes it: from here on it is decided.
+bool WriteStep(Journal& journal, const JournalStep& step, FileFailure* failure) {
+  ProgramContext& ctx = journal.ctx;
+  if (!OpenJournal(journal, failure)) return false;
+  const QByteArray body = EncodeJournalStep(step);
+  const qint64 sequence = ctx.run.JournalSequence + 1;
+  const qint64 slot = (sequence % 2) * kSlotSize;
+  const bool inSlot = kHeaderSize + body.size() <= kSlotSize;
+  // A step after both front overwrites the last one there: whatever of the
+  // steps before it is not yet durable is made so first.
+  if ((!inSlot || !step.stock) && ctx.run.JournalStockUnflushed) {
+    if (!FlushFileAndFolder(StockPath(ctx), failure, Calls(ctx))) return false;
+    ctx.run.JournalStockUnflushed = false;
+  }
+  const qint64 offset = inSlot ? slot + kHeaderSize : kLargeOffset;
+  QByteArray header(kMagic, sizeof kMagic);
+  AppendInt64(header, sequence);
+  AppendInt64(header, offset);
+  AppendInt64(header, body.size());
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(header);
+  hash.addData(body);
+  header += hash.result();
+  // A step in its slot is one write of the same length every time: no new
+  // blocks, no change of the file's length, so its flush writes data only.
+  QByteArray bytes;
+  if (inSlot) {
+    bytes = header + body;
+    bytes.resize(kSlotSize, '\0');
+  } else if (!journal.file.writeAt(offset, body, failure)) {
+    return false;
+  }
+  if (!inSlot) bytes = header;
+  const bool created = journal.file.created();
+  if (!journal.file.writeAt(slot, bytes, failure) || !journal.file.flush(failure)) return false;
+  if (created && !SyncFolder(ctx.programFolder, Calls(ctx))) {
+    if (failure) *failure = {errno, QStringLiteral("flush"), {}};
+    return false;
+  }
+  ctx.run.JournalSequence = sequence;
+  return true;
+}
+
+// Where the step's bytes stand in a file: there already, to be written
+// (nothing, or a torn part of them, stands at their place), or something
+// else is there (the file was changed while the program was off).
+enum class Placement { There, ToWrite, Conflict };
+
+Placement PlacementOf(DataFile& file, qint64 pos, const QByteArray& bytes) {
+  const qint64 size = file.size();
+  if (size < pos) return Placement::Conflict;
+  QByteArray present;
+  if (!file.readAt(pos, bytes.size(), present)) return Placement::Conflict;
+  if (present == bytes) return Placement::There;
+  if (size < pos + bytes.size() && bytes.startsWith(present)) return Placement::ToWrite;
+  return Placement::Conflict;
+}
+
+enum class Applied { Done, Conflict, Failed };
+
+// Puts bytes at pos in the file at path and flushes it (and a new file's
+// folder entry). Replaying, bytes already there are left as they are.
+Applied PlaceBytes(ProgramContext& ctx, const QString& path, qint64 pos, const QByteArray& bytes,
+                   FileFailure* failure) {
+  DataFile file(Calls(ctx));
+  if (!file.open(path, DataAccess::OpenOrCreate, failure)) return Applied::Failed;
+  switch (PlacementOf(file, pos, bytes)) {
+    case Placement::There: return Applied::Done;
+    case Placement::Conflict: return Applied::Conflict;
+    case Placement::ToWrite: break;
+  }
+  if (!file.writeAt(pos, bytes, failure) || !file.flush(failure)) return Applied::Failed;
+  if (file.created() && !SyncFolder(QFileInfo(path).absolutePath(), Calls(ctx))) {
+    if (failure) *failure = {errno, QStringLiteral("flush"), {}};
+    return Applied::Failed;
+  }
+  return Applied::Done;
+}
+
+bool TruncateFile(ProgramContext& ctx, const QString& path, qint64 length, FileFailure* failure) {
+  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
+  DataFile file(Calls(ctx));
+  if (!file.open(path, DataAccess::ReadWrite, failure)) return false;
+  if (file.size() == length) return true;
+  return file.truncate(length, failure) && file.flush(failure);
+}
+
+// Removes the file at path (already gone is no failure) and flushes its folder.
+bool RemoveFile(ProgramContext& ctx, const QString& path, FileFailure* failure) {
+  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
+  if (Calls(ctx).unlink(QFile::encodeName(path)) != 0 && errno != ENOENT) {
+    if (failure) *failure = {errno, QStringLiteral("remove"), {}};
+    return false;
+  }
+  if (!SyncFolder(QFileInfo(path).absolutePath(), Calls(ctx))) {
+    if (failure) *failure = {errno, QStringLiteral("flush"), {}};
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceWhole(ProgramContext& ctx, const QString& path, const QByteArray& bytes, bool flushed,
+                  FileFailure* failure) {
+  QByteArray present;
+  // The same bytes may still wait for their flush (a kill keeps what was written).
+  if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
+      ReadRegularFile(path, present, nullptr, Calls(ctx)) && present == bytes)
+    return !flushed || FlushFileAndFolder(path, failure, Calls(ctx));
+  return flushed ? WriteFileDurably(path, bytes, failure, Calls(ctx))
+                 : ReplaceFileUnflushed(path, bytes, failure, Calls(ctx));
+}
+
+// Which file a failure of carrying out a step concerns.
+enum class Part { Log, Chain, Stock };
+
+struct ApplyResult {
+  bool ok = true;
+  bool conflict = false;
+  Part failed = Part::Log;
+  FileFailure failure;
+};
+
+// Carries a written step out on the files. Replaying, the stock is written
+// and flushed (the journal is emptied next); in a draw it is written only.
+ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying) {
+  ApplyResult result;
+  const QString logPath = LogFilePath(ctx);
+  const QString chainPath = LogChainPath(logPath);
+  const auto fail = [&](Part part) {
+    result.ok = false;
+    result.failed = part;
+    return result;
+  };
+  const auto place = [&](const QString& path, qint64 pos, const QByteArray& bytes) {
+    switch (PlaceBytes(ctx, path, pos, bytes, &result.failure)) {
+      case Applied::Done: return true;
+      case Applied::Conflict:
+        qWarning().noquote() << "journal:" << path << "changed since the step was written";
+        result.conflict = true;
+        return true;
+      case Applied::Failed: return false;
+    }
+    return false;
+  };
+  if (step.clearLog && !RemoveFile(ctx, logPath, &result.failure)) return fail(Part::Log);
+  if (!step.logBytes.isEmpty() && !place(logPath, step.logPos, step.logBytes))
+    return fail(Part::Log);
+  if (step.replaceChain) {
+    if (!ReplaceWhole(ctx, chainPath, step.chainBytes, true, &result.failure))
+      return fail(Part::Chain);
+  } else if (!step.chainBytes.isEmpty() && !place(chainPath, step.chainPos, step.chainBytes)) {
+    return fail(Part::Chain);
+  }
+  const std::optional<QByteArray>& stock =
+      replaying && step.realStock ? step.realStock : step.stock;
+  if (stock) {
+    if (!ReplaceWhole(ctx, StockPath(ctx), *stock, replaying, &result.failure))
+      return fail(Part::Stock);
+    ctx.run.JournalStockUnflushed = !replaying;
+  }
+  return result;
+}
+
+// The chain's lines for records placed at log position logPos: appended to
+// the chain as it is, or, when its end does not parse, a new chain after a
+// dated copy of the old one is kept and the operator told.
+bool ChainFor(ProgramContext& ctx, qint64 logPos, const QByteArray& records, JournalStep& step) {
+  const QString chainPath = LogChainPath(LogFilePath(ctx));
+  const qint64 first = logPos / kLogRecordSize + 1;
+  DataFile file(Calls(ctx));
+  FileFailure failure;
+  ChainTail tail;
+  qint64 size = 0;
+  if (DataFilePlaceOf(chainPath) != DataFilePlace::Missing) {
+    if (!file.open(chainPath, DataAccess::Read, &failure))
+      return Tell(ctx, kLogWriteError, chainPath, failure);
+    QFile device;
+    device.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    size = device.size();
+    tail = ReadChainTail(device);
+  }
+  if (size > 0 && (!tail.parses || tail.wholeLength != size)) {
+    QByteArray old;
+    ReadRegularFile(chainPath, old, nullptr, Calls(ctx));
+    const QString copy = KeepDatedCopy(chainPath, old, ctx.clock.now(), Calls(ctx));
+    ctx.prompter.message(
+        QStringLiteral("検証用の記録「%1」が壊れています。\n%2\n")
+                .arg(kLogChainFileName, FolderText(chainPath)) +
+            (copy.isEmpty() ? QStringLiteral("写しを残せないため、ログに追記しません。")
+                            : QStringLiteral("「%1」として残し、記録 %2 から新しく始めます。")
+                                  .arg(copy)
+                                  .arg(first)),
+        MessageIcon::Warning);
+    if (copy.isEmpty()) return false;
+    size = 0;
+    step.replaceChain = true;
+  }
+  QByteArray previous = size == 0 ? QByteArray(kChainHashSize, '\0') : tail.lastHash;
+  if (size == 0)
+    step.chainBytes =
+        ChainHeader(ctx.clock.now(), first == 1 ? ChainStart::Fresh : ChainStart::AtRecord, first);
+  step.chainPos = size;
+  step.chainBytes += ChainLines(first, previous, records);
+  return true;
+}
+
+// The log position the next records go to. Bytes after the last whole
+// record that no step of ours accounts for are kept in a dated copy and the
+// operator is told, then cut.
+bool LogPositionFor(ProgramContext& ctx, qint64* position) {
+  const QString path = LogFilePath(ctx);
+  *position = 0;
+  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
+  DataFile file(Calls(ctx));
+  FileFailure failure;
+  if (!file.open(path, DataAccess::ReadWrite, &failure))
+    return Tell(ctx, kLogWriteError, path, failure);
+  const qint64 size = file.size();
+  *position = LogRecordCount(size) * kLogRecordSize;
+  if (size == *position) return true;
+  QByteArray old;
+  if (!file.readAt(0, size, old, &failure)) return Tell(ctx, kLogWriteError, path, failure);
+  const QString copy = KeepDatedCopy(path, old, ctx.clock.now(), Calls(ctx));
+  if (copy.isEmpty() || !file.truncate(*position, &failure) || !file.flush(&failure)) {
+    if (copy.isEmpty()) failure = {ENOSPC, QStringLiteral("copy"), {}};
+    return Tell(ctx, kLogWriteError, path, failure);
+  }
+  ctx.prompter.message(QStringLiteral("ログ「%1」が記録の途中で切れていました。\n%2\n"
+                                      "「%3」として残し、切れた部分を除いて続けます。")
+                           .arg(QFileInfo(path).fileName(), FolderText(path), copy),
+                       MessageIcon::Warning);
+  return true;
+}
+
+}  // namespace
+
+QByteArray EncodeJournalStep(const JournalStep& step) {
+  QByteArray bytes;
+  const char flags = static_cast<char>((step.stock ? 1 : 0) | (step.realStock ? 2 : 0) |
+                                       (step.clearLog ? 4 : 0) | (step.replaceChain ? 8 : 0));
+  bytes += flags;
+  AppendInt64(bytes, step.logPos);
+  AppendInt64(bytes, step.chainPos);
+  AppendBlock(bytes, step.stock.value_or(QByteArray()));
+  AppendBlock(bytes, step.realStock.value_or(QByteArray()));
+  AppendBlock(bytes, step.logBytes);
+  AppendBlock(bytes, step.chainBytes);
+  return bytes;
+}
+
+std::optional<JournalStep> DecodeJournalStep(const QByteArray& bytes) {
+  if (bytes.size() < 1 + 16 + 4 * 8) return std::nullopt;
+  JournalStep step;
+  const int flags = static_cast<unsigned char>(bytes[0]);
+  step.clearLog = flags & 4;
+  step.replaceChain = flags & 8;
+  step.logPos = Int64At(bytes, 1);
+  step.chainPos = Int64At(bytes, 9);
+  qsizetype at = 17;
+  QByteArray blocks[4];
+  for (QByteArray& block : blocks) {
+    if (at + 8 > bytes.size()) return std::nullopt;
+    const qint64 length = Int64At(bytes, at);
+    at += 8;
+    if (length < 0 || length > bytes.size() - at) return std::nullopt;
+    block = bytes.mid(at, length);
+    at += length;
+  }
+  if (at != bytes.size() || step.logPos < 0 || step.chainPos < 0) return std::nullopt;
+  if (flags & 1) step.stock = blocks[0];
+  if (flags & 2) step.realStock = blocks[1];
+  step.logBytes = blocks[2];
+  step.chainBytes = blocks[3];
+  return step;
+}
+
+bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
+  JournalStep step;
+  if (change.stockAfter) step.stock = StockBytes(*change.stockAfter);
+  if (change.realStock) step.realStock = StockBytes(*change.realStock);
+  if (!change.records.isEmpty()) {
+    if (!LogPositionFor(ctx, &step.logPos)) return false;
+    step.logBytes = change.records;
+    if (!ChainFor(ctx, step.logPos, change.records, step)) return false;
+  }
+
+  // The step that stands for "not made": the stock of before.
+  JournalStep back;
+  if (change.stockBefore) back.stock = StockBytes(*change.stockBefore);
+  Journal journal(ctx);
+  FileFailure failure;
+  if (!WriteStep(journal, step, &failure)) {
+    // The step may have reached the disk though its flush failed: the same
+    // slot then gets the step of before, so that no start carries it out.
+    FileFailure ignored;
+    WriteStep(journal, back, &ignored);
+    return Tell(ctx, kJournalWriteError, JournalPath(ctx), failure, MessageIcon::Warning);
+  }
+
+  const ApplyResult applied = Apply(ctx, step, false);
+  if (applied.ok) {
+    ctx.run.JournalNeedsReplay = false;
+    return true;
+  }
+  // Not shown, so not made: the records and lines come off again and the
+  // step of before is written over the failed one.
+  FileFailure undo;
+  const QString logPath = LogFilePath(ctx);
+  const bool undone = (step.chainBytes.isEmpty() || step.replaceChain ||
+                       TruncateFile(ctx, LogChainPath(logPath), step.chainPos, &undo)) &&
+                      (step.logBytes.isEmpty() || TruncateFile(ctx, logPath, step.logPos, &undo)) &&
+                      WriteStep(journal, back, &undo) && Apply(ctx, back, false).ok;
+  // An undo that failed leaves the step in the journal: the next draw (or
+  // start) carries it out whole instead.
+  ctx.run.JournalNeedsReplay = !undone;
+  const QString path = applied.failed == Part::Stock   ? StockPath(ctx)
+                       : applied.failed == Part::Chain ? LogChainPath(logPath)
+                                                       : logPath;
+  return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError, path,
+              applied.failure,
+              applied.failed == Part::Stock ? MessageIcon::Warning : MessageIcon::Error);
+}
+
+bool ClearLogAndChain(ProgramContext& ctx) {
+  const QString path = LogFilePath(ctx);
+  const auto refuse = [&](const QString& cause) {
+    qWarning().noquote() << "drawing log:" << path << "not cleared -" << cause;
+    ctx.prompter.message(kLogDeleteError, MessageIcon::Error);
+    return false;
+  };
+  FileFailure failure;
+  if (DataFilePlaceOf(path) != DataFilePlace::Missing) {
+    DataFile file(Calls(ctx));
+    if (!file.open(path, DataAccess::ReadWrite, &failure)) return refuse(failure.systemText);
+  }
+  if (!FolderIsWritable(QFileInfo(path).absolutePath(), &failure, Calls(ctx)))
+    return refuse(failure.systemText);
+  JournalStep step;
+  step.clearLog = true;
+  step.replaceChain = true;
+  step.chainBytes = ChainHeader(ctx.clock.now(), ChainStart::AfterClearing);
+  Journal journal(ctx);
+  if (!WriteStep(journal, step, &failure)) return refuse(failure.systemText);
+  journal.file.close();
+  const ApplyResult applied = Apply(ctx, step, false);
+  // Decided in the journal: a failure part-way is completed by the next start.
+  ctx.run.JournalNeedsReplay = !applied.ok;
+  return applied.ok || refuse(applied.failure.systemText);
+}
+
+bool SettleJournal(ProgramContext& ctx) {
+  if (ctx.run.JournalSequence == 0) return true;
+  Journal journal(ctx);
+  FileFailure failure;
+  if (DataFilePlaceOf(JournalPath(ctx)) == DataFilePlace::Missing) return true;
+  if (!OpenJournal(journal, &failure)) return false;
+  if (!ctx.run.JournalStockUnflushed && !ctx.run.JournalNeedsReplay) {
+    const NewestStep newest = ReadNewest(journal.file);
+    if (!newest.step || newest.step->empty()) return true;
+  }
+  journal.file.close();
+  return ReplayJournal(ctx);
+}
+
+bool ReplayJournal(ProgramContext& ctx) {
+  const bool startUp = ctx.run.JournalSequence < 0;
+  if (startUp) RemoveLeftoverSaveFilesIn(ctx.programFolder);
+  const QString path = JournalPath(ctx);
+  if (DataFilePlaceOf(path) == DataFilePlace::Missing) {
+    ctx.run.JournalSequence = 0;
+    ctx.run.JournalNeedsReplay = false;
+    return true;
+  }
+  Journal journal(ctx);
+  FileFailure failure;
+  if (!journal.file.open(path, DataAccess::ReadWrite, &failure))
+    return Tell(ctx, kJournalWriteError, path, failure, MessageIcon::Warning);
+  const NewestStep newest = ReadNewest(journal.file);
+  ctx.run.JournalSequence = std::max(ctx.run.JournalSequence, newest.sequence);
+  if (!newest.step || (newest.step->empty() && !ctx.run.JournalStockUnflushed)) {
+    ctx.run.JournalNeedsReplay = false;
+    return true;
+  }
+  const ApplyResult applied = Apply(ctx, *newest.step, true);
+  if (!applied.ok)
+    return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError,
+                applied.failed == Part::Stock ? StockPath(ctx) : LogFilePath(ctx), applied.failure,
+                MessageIcon::Warning);
+  if (applied.conflict)
+    ctx.prompter.message(
+        QStringLiteral("ログ「%1」または検証用の記録が、最後の抽選の後に変更されています。\n%2\n"
+                       "ログの検証で確かめてください。")
+            .arg(QFileInfo(LogFilePath(ctx)).fileName(), FolderText(LogFilePath(ctx))),
+        MessageIcon::Warning);
+  // Whatever stock the step left is on disk now (replaying flushes it).
+  ctx.run.JournalStockUnflushed = false;
+  if (!WriteStep(journal, JournalStep{}, &failure))
+    return Tell(ctx, kJournalWriteError, path, failure, MessageIcon::Warning);
+  ctx.run.JournalNeedsReplay = false;
+  return true;
+}

@@ -1,0 +1,426 @@
+// Stock, log and chain change together through the drawing journal: a draw,
+// a simulation run with its put-back and clearing the log each end, after a
+// kill at any file call and the next start's replay, either as they began or
+// whole; a draw that cannot be made durable leaves no trace and is not shown.
+#include "engine/data_files.h"
+#include "engine/draw.h"
+#include "engine/draw_journal.h"
+#include "engine/drawing_log.h"
+#include "engine/log_chain.h"
+#include "engine/log_reader.h"
+#include "engine/simulation.h"
+#include "support/draw_setup.h"
+#include "support/stopping_file_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
+const QString kJournalWriteError = QStringLiteral("抽選データを保存できません！");
+
+qint32 Drawn(const ProbabilityData& p) { return p.TotalCount - p.RemainingCount; }
+
+ChainVerdict Verify(const DrawSetup& s) {
+  return VerifyLogChainFiles(s.program.path(kLogFileName));
+}
+
+// What the next start does: fresh run values, then the journal's replay.
+void Restart(DrawSetup& s) {
+  const QString logPath = s.ctx.run.LogPath;
+  s.ctx.fileCalls = nullptr;
+  s.ctx.run = RuntimeValues{};
+  s.ctx.run.LogPath = logPath;
+  s.program.prompter.calls.clear();
+  ASSERT_TRUE(ReplayJournal(s.ctx));
+  EXPECT_TRUE(s.program.prompter.calls.isEmpty())
+      << s.program.prompter.texts().join(u'|').toStdString();
+}
+
+void DrawOnce(DrawSetup& s) {
+  s.random.script({0.0});
+  ASSERT_TRUE(Draw(s.ctx));
+}
+
+TEST(Journal, StepEncodesAndRefusesTornBytes) {
+  JournalStep step;
+  step.stock = QByteArray("stock\r\n");
+  step.realStock = QByteArray("real\r\n");
+  step.logPos = 64;
+  step.logBytes = BuildLogRecord(3, 4, 0, QDateTime(QDate(2015, 3, 1), QTime(9, 5, 7)));
+  step.chainPos = 123;
+  step.chainBytes = "3 abc\n";
+  const QByteArray bytes = EncodeJournalStep(step);
+  const std::optional<JournalStep> back = DecodeJournalStep(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->stock, step.stock);
+  EXPECT_EQ(back->realStock, step.realStock);
+  EXPECT_EQ(back->logPos, 64);
+  EXPECT_EQ(back->logBytes, step.logBytes);
+  EXPECT_EQ(back->chainPos, 123);
+  EXPECT_EQ(back->chainBytes, step.chainBytes);
+  EXPECT_FALSE(back->clearLog);
+  for (qsizetype length : {qsizetype{0}, qsizetype{8}, bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(DecodeJournalStep(bytes.left(length)).has_value()) << length;
+  EXPECT_TRUE(DecodeJournalStep(EncodeJournalStep(JournalStep{}))->empty());
+}
+
+// Runs operation in a setup that prepare made, with the program killed at its
+// first, second, ... change of a file until it runs through; after every kill
+// the next start's replay must leave what check accepts.
+void KillAtEveryFileCall(const std::function<void(DrawSetup&)>& prepare,
+                         const std::function<void(DrawSetup&)>& operation,
+                         const std::function<void(DrawSetup&, bool completed, int n)>& check) {
+  for (int n = 1; n < 500; ++n) {
+    DrawSetup s;
+    prepare(s);
+    if (::testing::Test::HasFatalFailure()) return;
+    StoppingFileCalls calls;
+    calls.killAt(n);
+    s.ctx.fileCalls = &calls;
+    operation(s);
+    const bool completed = !calls.killed();
+    Restart(s);
+    check(s, completed, n);
+    if (::testing::Test::HasFailure() || completed) {
+      if (completed) std::printf("ran through after %d file changes\n", n - 1);
+      return;
+    }
+  }
+  ADD_FAILURE() << "the operation never ran through";
+}
+
+// Stock, log and chain agree: a record per draw the stock counts, every
+// record chained.
+void ExpectAgree(DrawSetup& s, int n) {
+  const ProbabilityData stock = s.stored();
+  const ChainVerdict verdict = Verify(s);
+  EXPECT_EQ(verdict.status, ChainStatus::Ok)
+      << "kill " << n << ": " << ChainVerdictReport(verdict).data();
+  EXPECT_EQ(verdict.records, Drawn(stock)) << "kill " << n;
+  EXPECT_EQ(s.program.readFile(kLogFileName).size() % kLogRecordSize, 0) << "kill " << n;
+}
+
+TEST(Journal, DrawKilledAtEveryFileCallLeavesStockLogAndChainAgreeing) {
+  for (const bool firstDraw : {true, false}) {
+    qint32 before = 0;
+    KillAtEveryFileCall(
+        [&](DrawSetup& s) {
+          s.ctx.env.LogOn = -1;
+          if (!firstDraw) DrawOnce(s);
+          before = Drawn(s.stored());
+        },
+        [](DrawSetup& s) {
+          s.random.script({0.0});
+          Draw(s.ctx);
+        },
+        [&](DrawSetup& s, bool completed, int n) {
+          ExpectAgree(s, n);
+          const qint32 after = Drawn(s.stored());
+          EXPECT_TRUE(after == before || after == before + 1) << "kill " << n;
+          if (completed) {
+            EXPECT_EQ(after, before + 1);
+          }
+          // The next draw follows on from whatever the kill left.
+          DrawOnce(s);
+          ExpectAgree(s, n);
+        });
+  }
+}
+
+// A simulation run stored and put back (the dialog closed): killed anywhere,
+// the log holds the run whole or not at all, the chain covers it, and the
+// operator's own stock is back after the next start.
+TEST(Journal, SimulationKilledAtEveryFileCallLeavesTheRunWholeAndTheRealStockBack) {
+  QByteArray real;
+  qint64 logBefore = 0;
+  qint64 runRecords = 0;
+  KillAtEveryFileCall(
+      [&](DrawSetup& s) {
+        s.ctx.env.LogOn = -1;
+        DrawOnce(s);
+        DrawOnce(s);
+        real = s.program.readFile(kProbabilityFileName);
+        logBefore = s.program.readFile(kLogFileName).size();
+        LoadProbabilityData(s.ctx);
+        runRecords = s.ctx.prob.RemainingCount;
+      },
+      [](DrawSetup& s) {
+        Simulation sim(s.ctx);
+        std::vector<SimulationLine> lines;
+        sim.startRun({});
+        while (sim.drawSome(1000, lines) > 0) {
+        }
+        if (sim.finishRun()) sim.putBack();
+      },
+      [&](DrawSetup& s, bool, int n) {
+        EXPECT_EQ(s.program.readFile(kProbabilityFileName), real) << "kill " << n;
+        const qint64 log = s.program.readFile(kLogFileName).size();
+        EXPECT_TRUE(log == logBefore || log == logBefore + runRecords * kLogRecordSize)
+            << "kill " << n << ": " << log;
+        const ChainVerdict verdict = Verify(s);
+        EXPECT_EQ(verdict.status, ChainStatus::Ok)
+            << "kill " << n << ": " << ChainVerdictReport(verdict).data();
+        EXPECT_EQ(verdict.records * kLogRecordSize, log) << "kill " << n;
+      });
+}
+
+// A run stored and then killed before the dialog closed: the next start puts
+// the operator's stock back; the registration mode keeps the run instead.
+TEST(Journal, StoredRunIsPutBackAtTheNextStartUnlessKept) {
+  for (const bool keep : {false, true}) {
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    DrawOnce(s);
+    const QByteArray real = s.program.readFile(kProbabilityFileName);
+    LoadProbabilityData(s.ctx);
+    Simulation sim(s.ctx);
+    std::vector<SimulationLine> lines;
+    sim.startRun({});
+    while (sim.drawSome(1000, lines) > 0) {
+    }
+    ASSERT_TRUE(sim.finishRun());
+    EXPECT_EQ(s.stored().RemainingCount, 0);
+    if (keep) {
+      ASSERT_TRUE(sim.keepStoredRuns());
+    }
+    Restart(s);
+    EXPECT_EQ(s.program.readFile(kProbabilityFileName) == real, !keep) << keep;
+    EXPECT_EQ(Verify(s).status, ChainStatus::Ok);
+  }
+}
+
+TEST(Journal, ClearingTheLogKilledAtEveryFileCallIsOneStep) {
+  QByteArray oldLog;
+  QByteArray oldChain;
+  KillAtEveryFileCall(
+      [&](DrawSetup& s) {
+        s.ctx.env.LogOn = -1;
+        DrawOnce(s);
+        DrawOnce(s);
+        oldLog = s.program.readFile(kLogFileName);
+        oldChain = s.program.readFile(kLogChainFileName);
+      },
+      [](DrawSetup& s) { DeleteLog(s.ctx); },
+      [&](DrawSetup& s, bool completed, int n) {
+        const QByteArray log = s.program.readFile(kLogFileName);
+        const QByteArray chain = s.program.readFile(kLogChainFileName);
+        const bool old = log == oldLog && chain == oldChain;
+        const bool cleared = log.isEmpty() && chain.startsWith("# pomulog chain started ") &&
+                             chain.endsWith(" after clearing\n") && chain.count('\n') == 1;
+        EXPECT_TRUE(old || cleared)
+            << "kill " << n << ": log " << log.size() << ", chain " << chain.constData();
+        if (completed) {
+          EXPECT_TRUE(cleared);
+        }
+        DrawOnce(s);
+        const ChainVerdict verdict = Verify(s);
+        EXPECT_EQ(verdict.status, ChainStatus::Ok)
+            << "kill " << n << ": " << ChainVerdictReport(verdict).data();
+      });
+}
+
+// Each step of the draw's append failing: the draw is not shown, and stock,
+// log and chain are as they were, and agree.
+struct AppendFault {
+  const char* name;
+  QString call;    // the call that fails: "<what> <file>"
+  int occurrence;  // which of the matching calls
+  QString messageStart;
+};
+
+TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
+  const QString stockMessage = QStringLiteral("データが不正です。");
+  const AppendFault faults[] = {
+      {"journal write", "write .pomudraw.journal", 1, kJournalWriteError},
+      {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError},
+      {"log write", "write pomulog.dat", 1, kLogWriteError},
+      {"log flush", "flush pomulog.dat", 1, kLogWriteError},
+      {"new log's folder flush", "flush <folder>", 1, kLogWriteError},
+      {"chain line write", "write pomulog.chain", 1, kLogWriteError},
+      {"chain line flush", "flush pomulog.chain", 1, kLogWriteError},
+      {"new chain's folder flush", "flush <folder>", 2, kLogWriteError},
+      {"stock replace", "rename KAKURITU.REC", 1, stockMessage},
+  };
+  for (const AppendFault& f : faults) {
+    DrawSetup s;
+    // One draw without logging: the journal exists, the log and chain do not.
+    DrawOnce(s);
+    s.ctx.env.LogOn = -1;
+    const QByteArray stock = s.program.readFile(kProbabilityFileName);
+    StoppingFileCalls calls;
+    int seen = 0;
+    calls.failWhen([&](const QString& call) { return call == f.call && ++seen == f.occurrence; },
+                   ENOSPC);
+    s.ctx.fileCalls = &calls;
+    s.random.script({0.0});
+    EXPECT_FALSE(Draw(s.ctx)) << f.name;
+    s.ctx.fileCalls = nullptr;
+    ASSERT_EQ(seen, f.occurrence) << f.name << ": the step was never reached";
+    ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << f.name;
+    EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(f.messageStart))
+        << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
+    EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << f.name;
+    EXPECT_EQ(Drawn(s.ctx.prob), 1) << f.name;
+    EXPECT_TRUE(s.program.readFile(kLogFileName).isEmpty()) << f.name;
+    EXPECT_EQ(Verify(s).status, ChainStatus::Ok) << f.name;
+    // Nothing of it comes back at the next start, and the next draw is the second.
+    Restart(s);
+    EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << f.name;
+    DrawOnce(s);
+    const QByteArray log = s.program.readFile(kLogFileName);
+    ASSERT_EQ(log.size(), kLogRecordSize) << f.name;
+    EXPECT_EQ(log.left(6).trimmed(), "2") << f.name;
+    EXPECT_EQ(Verify(s).status, ChainStatus::Ok) << f.name;
+  }
+}
+
+// A draw that cannot be made durable is not made at all: Draw says so, the
+// stock in memory and on disk is the one from before, the log has no record.
+TEST(Journal, DrawThatCannotBeWrittenLeavesNoTrace) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawSetup&)> block;
+    QString messageStart;
+  };
+  const Case cases[] = {
+      {"journal is a folder",
+       [](DrawSetup& s) {
+         ASSERT_TRUE(QDir(s.program.folder.path()).mkdir(kJournalFileName));
+         s.program.writeFile(kJournalFileName + QStringLiteral("/keep"), "x");
+       },
+       kJournalWriteError + u'\n'},
+      {"log is a folder",
+       [](DrawSetup& s) { ASSERT_TRUE(QDir(s.program.folder.path()).mkdir(kLogFileName)); },
+       kLogWriteError + u'\n'},
+      {"log is a symlink",
+       [](DrawSetup& s) {
+         s.program.writeFile(QStringLiteral("other.txt"), "first line\nlast line\n");
+         ASSERT_TRUE(QFile::link(s.program.path(QStringLiteral("other.txt")),
+                                 s.program.path(kLogFileName)));
+       },
+       kLogWriteError + u'\n'},
+      {"log is a pipe",
+       [](DrawSetup& s) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(s.program.path(kLogFileName)).constData(), 0644), 0);
+       },
+       kLogWriteError + u'\n'},
+  };
+  for (const Case& c : cases) {
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    c.block(s);
+    const QByteArray stock = s.program.readFile(kProbabilityFileName);
+    const QByteArray other = s.program.readFile(QStringLiteral("other.txt"));
+    s.random.script({0.0});
+    EXPECT_FALSE(Draw(s.ctx)) << c.name;
+    EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << c.name;
+    EXPECT_EQ(s.ctx.prob.DrawnCount, s.stored().DrawnCount) << c.name;
+    EXPECT_EQ(s.program.readFile(QStringLiteral("other.txt")), other) << c.name;
+    ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << c.name;
+    EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(c.messageStart))
+        << c.name << ": " << s.program.prompter.calls.last().text.toStdString();
+  }
+}
+
+// The log viewer and the verification open the log through the same gate:
+// a pipe in its place is refused at once instead of freezing them.
+TEST(Journal, PipeInPlaceOfTheLogIsRefusedWithoutWaiting) {
+  DrawSetup s;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(s.program.path(kLogFileName)).constData(), 0644), 0);
+  LogFileView view;
+  EXPECT_FALSE(view.open(s.program.path(kLogFileName)));
+  EXPECT_EQ(Verify(s).status, ChainStatus::Unreadable);
+}
+
+// A record changed while the program was off is never chained by a replay:
+// the chain line comes from the journal (the record as drawn), the log is
+// left as it is, the operator is told, and verification shows the change.
+TEST(Journal, ReplayNeverChainsARecordChangedWhileOff) {
+  // Which file change of the second draw writes its chain line.
+  int chainWrite = 0;
+  {
+    DrawSetup probe;
+    probe.ctx.env.LogOn = -1;
+    DrawOnce(probe);
+    StoppingFileCalls counting;
+    counting.failWhen(
+        [&](const QString& call) {
+          if (call == "write pomulog.chain" && chainWrite == 0) chainWrite = counting.changes();
+          return false;
+        },
+        EIO);
+    probe.ctx.fileCalls = &counting;
+    DrawOnce(probe);
+  }
+  ASSERT_GT(chainWrite, 1);
+
+  // Killed after the journal step and the log record, before the chain line.
+  DrawSetup s;
+  s.ctx.env.LogOn = -1;
+  DrawOnce(s);
+  StoppingFileCalls dying;
+  dying.killAt(chainWrite);
+  s.ctx.fileCalls = &dying;
+  s.random.script({0.0});
+  Draw(s.ctx);
+  ASSERT_TRUE(dying.killed());
+  s.ctx.fileCalls = nullptr;
+  const QByteArray chainBefore = s.program.readFile(kLogChainFileName);
+  QByteArray log = s.program.readFile(kLogFileName);
+  ASSERT_EQ(log.size(), 2 * kLogRecordSize);
+  // Changed while off: the second record names another kind.
+  log[kLogRecordSize + 6] = '9';
+  s.program.writeFile(kLogFileName, log);
+
+  s.ctx.run = RuntimeValues{};
+  s.ctx.run.LogPath = s.program.path(kLogFileName);
+  EXPECT_TRUE(ReplayJournal(s.ctx));
+  EXPECT_EQ(s.program.readFile(kLogChainFileName).count('\n'), chainBefore.count('\n') + 1);
+  EXPECT_EQ(s.program.readFile(kLogFileName), log);
+  ASSERT_FALSE(s.program.prompter.calls.isEmpty());
+  const ChainVerdict verdict = Verify(s);
+  EXPECT_EQ(verdict.status, ChainStatus::Mismatch);
+  EXPECT_EQ(verdict.record, 2);
+  EXPECT_EQ(verdict.fault, ChainFault::Differs);
+}
+
+// A chain or log that does not parse is kept as a dated copy and reported
+// before the next draw goes on; it is never cut silently.
+TEST(Journal, DamagedChainOrLogIsKeptAndReported) {
+  struct Case {
+    const char* name;
+    QString file;
+    QByteArray append;
+    QString copyPrefix;
+  };
+  const Case cases[] = {
+      {"chain of random bytes", kLogChainFileName, QByteArray(300, '\x8f'),
+       QStringLiteral("pomulog.chain.damaged-")},
+      {"log ending inside a record", kLogFileName, QByteArray("garbage"),
+       QStringLiteral("pomulog.dat.damaged-")},
+  };
+  for (const Case& c : cases) {
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    DrawOnce(s);
+    const QByteArray damaged = s.program.readFile(c.file) + c.append;
+    s.program.writeFile(c.file, damaged);
+    DrawOnce(s);
+    const QStringList copies = QDir(s.program.folder.path()).entryList({c.copyPrefix + u'*'});
+    ASSERT_EQ(copies.size(), 1) << c.name;
+    EXPECT_EQ(s.program.readFile(copies[0]), damaged) << c.name;
+    ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << c.name;
+    EXPECT_TRUE(s.program.prompter.calls.first().text.contains(copies[0])) << c.name;
+    EXPECT_EQ(s.program.readFile(kLogFileName).size(), 2 * kLogRecordSize) << c.name;
+  }
+}
+
+}  // namespace
