@@ -183,6 +183,8 @@ enum class Placement { There, ToWrite, Conflict };
 Placement PlacementOf(DataFile& file, qint64 pos, const QByteArray& bytes) {
   const qint64 size = file.size();
   if (size < pos) return Placement::Conflict;
+  // Nothing at their place yet: the common case of a draw, with nothing to read.
+  if (size == pos) return Placement::ToWrite;
   QByteArray present;
   if (!file.readAt(pos, bytes.size(), present)) return Placement::Conflict;
   if (present == bytes) return Placement::There;
@@ -305,9 +307,9 @@ bool ChainFor(ProgramContext& ctx, qint64 logPos, const QByteArray& records, Jou
   FileFailure failure;
   ChainTail tail;
   qint64 size = 0;
-  if (DataFilePlaceOf(chainPath) != DataFilePlace::Missing) {
-    if (!file.open(chainPath, DataAccess::Read, &failure))
-      return Tell(ctx, kLogWriteError, chainPath, failure);
+  if (!file.open(chainPath, DataAccess::Read, &failure) && failure.code != ENOENT)
+    return Tell(ctx, kLogWriteError, chainPath, failure);
+  if (file.isOpen()) {
     QFile device;
     device.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
     size = device.size();
@@ -344,11 +346,10 @@ bool ChainFor(ProgramContext& ctx, qint64 logPos, const QByteArray& records, Jou
 bool LogPositionFor(ProgramContext& ctx, qint64* position) {
   const QString path = LogFilePath(ctx);
   *position = 0;
-  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
   DataFile file(Calls(ctx));
   FileFailure failure;
   if (!file.open(path, DataAccess::ReadWrite, &failure))
-    return Tell(ctx, kLogWriteError, path, failure);
+    return failure.code == ENOENT || Tell(ctx, kLogWriteError, path, failure);
   const qint64 size = file.size();
   *position = LogRecordCount(size) * kLogRecordSize;
   if (size == *position) return true;
@@ -419,15 +420,18 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   }
 
   // The step that stands for "not made": the stock of before.
-  JournalStep back;
-  if (change.stockBefore) back.stock = StockBytes(*change.stockBefore);
+  const auto stepBefore = [&change] {
+    JournalStep back;
+    if (change.stockBefore) back.stock = StockBytes(*change.stockBefore);
+    return back;
+  };
   Journal journal(ctx);
   FileFailure failure;
   if (!WriteStep(journal, step, &failure)) {
     // The step may have reached the disk though its flush failed: the same
     // slot then gets the step of before, so that no start carries it out.
     FileFailure ignored;
-    WriteStep(journal, back, &ignored);
+    WriteStep(journal, stepBefore(), &ignored);
     return Tell(ctx, kJournalWriteError, JournalPath(ctx), failure, MessageIcon::Warning);
   }
 
@@ -440,6 +444,7 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   // step of before is written over the failed one.
   FileFailure undo;
   const QString logPath = LogFilePath(ctx);
+  const JournalStep back = stepBefore();
   const bool undone = (step.chainBytes.isEmpty() || step.replaceChain ||
                        TruncateFile(ctx, LogChainPath(logPath), step.chainPos, &undo)) &&
                       (step.logBytes.isEmpty() || TruncateFile(ctx, logPath, step.logPos, &undo)) &&

@@ -2,9 +2,11 @@
 #include "../dialog_driver.h"
 #include "engine/data_files.h"
 #include "engine/record_file.h"
+#include "support/stopping_file_calls.h"
 #include "support/test_program.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -67,6 +69,7 @@ class SimulationDialogTest : public QObject {
   void stopEndsTheRunAndKeepsWhatWasDrawn();
   void clearPutsTheStockBackAndEmptiesTheList();
   void textExportWritesTheListQuoted();
+  void failedStoreSaysSoAndNothingElse();
 };
 
 void SimulationDialogTest::runListsTheWholeStockAndClosingPutsItBack() {
@@ -263,6 +266,31 @@ void SimulationDialogTest::textExportWritesTheListQuoted() {
   QTest::mouseClick(dialog.CmdTXT, Qt::LeftButton);
   QVERIFY(program->prompter.texts().last().startsWith(
       QStringLiteral("ファイルを保存できませんでした！")));
+}
+
+
+// A run whose store fails says why, once, and no "作成しました。" follows;
+// the stock on disk is the opening one.
+void SimulationDialogTest::failedStoreSaysSoAndNothingElse() {
+  auto program = Program();
+  program->ctx.env.LogOn = -1;
+  const QByteArray opening = program->readFile(kProbabilityFileName);
+  StoppingFileCalls calls;
+  calls.failWhen([](const QString& call) { return call == "write .pomudraw.journal"; }, ENOSPC);
+  program->ctx.fileCalls = &calls;
+  PMCHK01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  Run(dialog, *program);
+  const QStringList texts = program->prompter.texts();
+  QVERIFY(!texts.contains(kMade));
+  QVERIFY2(texts.last().startsWith(QStringLiteral("抽選データを保存できません！\n")),
+           qPrintable(texts.last()));
+  QVERIFY(texts.last().contains(QDir::toNativeSeparators(program->folder.path())));
+  QCOMPARE(program->readFile(kProbabilityFileName), opening);
+  QVERIFY(program->readFile(kLogFileName).isEmpty());
+  program->ctx.fileCalls = nullptr;
+  dialog.reject();
+  QCOMPARE(program->readFile(kProbabilityFileName), opening);
 }
 
 QTEST_MAIN(SimulationDialogTest)
