@@ -268,7 +268,6 @@ void SimulationDialogTest::textExportWritesTheListQuoted() {
       QStringLiteral("ファイルを保存できませんでした！")));
 }
 
-
 // A run whose store fails says why, once, and no "作成しました。" follows;
 // the stock on disk is the opening one.
 void SimulationDialogTest::failedStoreSaysSoAndNothingElse() {
