@@ -15,7 +15,7 @@
 //   memory7    resident memory of screen 7 on strip files at the display's
 //              size over draws that alternate the drums, against the
 //              program's own before the screen opens
-//   spin N     screen N (5, 6, 7) spinning at full speed over strip files at
+//   spin N R   screen N (5, 6, 7), R rounds, spinning at full speed over strip files at
 //              the display's size: processor time of the program and of the
 //              X server (XVFB_PID) per step, and the worst gap between
 //              steps, against a window that repaints two prepared
@@ -366,29 +366,51 @@ SpinCost TwoPictureSpin(QSize size, int frames) {
   return meter.finish();
 }
 
-// The full-speed part of a spin (SpinPhase 2), a frame a step.
+// Runs a function on every paint of a widget, before the paint.
+class OnPaint final : public QObject {
+ public:
+  explicit OnPaint(std::function<void()> action) : action_(std::move(action)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) action_();
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// The full-speed part of a spin (SpinPhase 2), a frame a paint of the drum.
 template <class Screen>
 SpinCost ScreenSpin(Program& p) {
   auto screen = MakeScreen<Screen>(p, 0, true);
   FrameMeter meter;
   std::optional<SpinCost> cost;
+  OnPaint painted([&] {
+    if (!cost && screen->motion().SpinPhase() == 2) meter.frame();
+  });
   screen->setStepObserver([&] {
-    if (cost) return;
-    if (screen->motion().SpinPhase() == 2)
-      meter.frame();
-    else if (meter.started())
-      cost = meter.finish();
+    if (!cost && screen->motion().SpinPhase() != 2 && meter.started()) cost = meter.finish();
   });
   if (!screen->load()) return {};
   screen->showFullScreen();
   RunFor(500);
+  for (DrumView* view : screen->template findChildren<DrumView*>())
+    view->installEventFilter(&painted);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(screen.get(), &enter);
   while (!cost) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return *cost;
 }
 
-int Spin(int screenNo) {
+// The first three fields of /proc/loadavg and a line end.
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?\n");
+  return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' ')) + '\n';
+}
+
+// rounds: drum and baseline in alternation, each round printed with its ratios.
+int Spin(int screenNo, int rounds) {
   Program p;
   UseTwelveKinds(p);
   EnvironmentData& e = p.ctx.env;
@@ -398,21 +420,26 @@ int Spin(int screenNo) {
   e.DisplayMode = 0;
   e.Screen5ShowText = e.Screen6ShowText = 0;
   p.save();
-  for (StripDirection drum : {StripDirection::Vertical, StripDirection::Horizontal})
-    if (!WriteNameStrip(p, drum)) return 1;
+  // Only the strips the screen opens: a 2160p strip takes a while to write.
+  if (screenNo != 6 && !WriteNameStrip(p, StripDirection::Vertical)) return 1;
+  if (screenNo != 5 && !WriteNameStrip(p, StripDirection::Horizontal)) return 1;
   const QSize size(e.ScreenWidth, e.ScreenHeight);
-  SpinCost drum;
-  if (screenNo == 5) drum = ScreenSpin<POMU_M5>(p);
-  if (screenNo == 6) drum = ScreenSpin<POMU_M6>(p);
-  if (screenNo == 7) drum = ScreenSpin<POMU_M7>(p);
-  if (drum.frames == 0) return 1;
-  const SpinCost plain = TwoPictureSpin(size, drum.frames);
   std::printf("spin screen %d %dx%d:\n", screenNo, size.width(), size.height());
-  PrintSpinCost("drum", drum);
-  PrintSpinCost("two prepared pictures", plain);
-  std::printf("  ratio: processor %.2fx, worst gap %.2fx\n",
-              (drum.programMs + drum.serverMs) / (plain.programMs + plain.serverMs),
-              drum.worstGapMs / plain.worstGapMs);
+  for (int round = 1; round <= rounds; ++round) {
+    SpinCost drum;
+    if (screenNo == 5) drum = ScreenSpin<POMU_M5>(p);
+    if (screenNo == 6) drum = ScreenSpin<POMU_M6>(p);
+    if (screenNo == 7) drum = ScreenSpin<POMU_M7>(p);
+    if (drum.frames == 0) return 1;
+    const SpinCost plain = TwoPictureSpin(size, drum.frames);
+    std::printf(" round %d, load %s", round, qPrintable(LoadAverage()));
+    PrintSpinCost("drum", drum);
+    PrintSpinCost("two prepared pictures", plain);
+    std::printf("  ratio: processor %.2fx, worst gap %.2fx\n",
+                (drum.programMs + drum.serverMs) / (plain.programMs + plain.serverMs),
+                drum.worstGapMs / plain.worstGapMs);
+    std::fflush(stdout);
+  }
   return 0;
 }
 
@@ -586,11 +613,12 @@ int main(int argc, char* argv[]) {
   if (mode == "memory") return Memory();
   if (mode == "strip") return StripFrame();
   if (mode == "memory7") return Screen7Memory();
-  if (mode == "spin") return Spin(number);
+  if (mode == "spin") return Spin(number, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 1);
   if (mode == "demo") return Demo(number, argc > 3 ? QString::fromLocal8Bit(argv[3]) : "spin");
-  std::fprintf(stderr,
-               "usage: drum_figures frame | strip | spin 5|6|7 | steps SPEED | memory | memory7 | "
-               "demo 5|6|7 "
-               "SCENE\n");
+  std::fprintf(
+      stderr,
+      "usage: drum_figures frame | strip | spin 5|6|7 [ROUNDS] | steps SPEED | memory | memory7 | "
+      "demo 5|6|7 "
+      "SCENE\n");
   return 2;
 }

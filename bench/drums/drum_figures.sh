@@ -35,11 +35,8 @@ if [ "$what" = spin ]; then
   rounds="${3:-5}"
   for size in 1920x1080 3840x2160; do
     start_display "${size%x*}" "${size#*x}"
-    for round in $(seq "$rounds"); do
-      for screen in 5 6 7; do
-        echo "round $round, load $(cut -d' ' -f1-3 /proc/loadavg)"
-        DISPLAY="$display" XVFB_PID="$xvfb" "$program" spin "$screen" 2>/dev/null
-      done
+    for screen in 5 6 7; do
+      DISPLAY="$display" XVFB_PID="$xvfb" "$program" spin "$screen" "$rounds" 2>/dev/null
     done
   done
   exit 0
