@@ -7,6 +7,7 @@
 #include "engine/log_chain.h"
 #include "engine/record_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,31 +76,66 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Baseline of BM_Draw: the bare durable replace of the same bytes and the
-// same 32-byte append with the same flush to disk.
-void BM_BareDurableWriteAndAppend(benchmark::State& state) {
+// The bare flush protocols BM_Draw is measured against: the same files and
+// bytes, the same flushes, none of the draw's own work.
+
+// Appends bytes to the file at path (created if need be) and flushes its data.
+void AppendAndFlush(const QByteArray& path, const QByteArray& bytes) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  benchmark::DoNotOptimize(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())));
+  ::fdatasync(fd);
+  ::close(fd);
+}
+
+// Three flushes: the stock replaced durably (its data, then its folder) and
+// the 32-byte log record appended and flushed.
+void BM_BareThreeFlushes(benchmark::State& state) {
   QTemporaryDir dir(BenchFolderTemplate(state));
   RecordWriter writer;
   WriteProbabilityRecord(writer, EndlessStock());
   const QByteArray bytes = writer.bytes();
   const QByteArray record = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
   const QString path = dir.filePath(QStringLiteral("KAKURITU.REC"));
-  const QString logPath = dir.filePath(kLogFileName);
+  const QByteArray logPath = QFile::encodeName(dir.filePath(kLogFileName));
   for (auto _ : state) {
     WriteFileDurably(path, bytes);
-    QFile log(logPath);
-    log.open(QIODevice::ReadWrite);
-    log.seek(LogRecordCount(log.size()) * kLogRecordSize);
-    log.write(record);
-    benchmark::DoNotOptimize(SyncFile(log));
-    log.close();
+    AppendAndFlush(logPath, record);
   }
 }
-BENCHMARK(BM_BareDurableWriteAndAppend)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareThreeFlushes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Six flushes, as the draw makes them today: the intent record written in
+// place and flushed, then its folder; the stock replaced durably (two); the
+// log record and its chain line, each appended and flushed; the intent
+// record removed without a flush.
+void BM_BareSixFlushes(benchmark::State& state) {
+  QTemporaryDir dir(BenchFolderTemplate(state));
+  RecordWriter writer;
+  WriteProbabilityRecord(writer, EndlessStock());
+  const QByteArray bytes = writer.bytes();
+  PendingDraw pending;
+  pending.drawNo = 1;
+  pending.logged = true;
+  pending.record = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
+  const QByteArray intent = EncodePendingDraw(pending);
+  const QByteArray chainLine = QByteArray("1 ") + QByteArray(2 * kChainHashSize, 'a') + '\n';
+  const QString path = dir.filePath(QStringLiteral("KAKURITU.REC"));
+  const QByteArray intentPath = QFile::encodeName(dir.filePath(kPendingDrawFileName));
+  const QByteArray logPath = QFile::encodeName(dir.filePath(kLogFileName));
+  const QByteArray chainPath = QFile::encodeName(dir.filePath(kLogChainFileName));
+  for (auto _ : state) {
+    const int fd = ::open(intentPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    benchmark::DoNotOptimize(::write(fd, intent.constData(), static_cast<size_t>(intent.size())));
+    ::fdatasync(fd);
+    ::close(fd);
+    SyncFolder(dir.path());
+    WriteFileDurably(path, bytes);
+    AppendAndFlush(logPath, pending.record);
+    AppendAndFlush(chainPath, chainLine);
+    ::unlink(intentPath.constData());
+  }
+}
+BENCHMARK(BM_BareSixFlushes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The log step of a draw as it is: the record appended and flushed, then its
 // chain line appended and flushed (AppendLogRecord).
@@ -170,24 +206,24 @@ void BM_VerifyMillionRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyMillionRecords)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Its baseline: reading the same two files in blocks, the log in the same
-// block size and the chain line by line, with no hashing.
-void BM_ReadMillionRecordsAndChain(benchmark::State& state) {
+// Its baseline: what sha256sum does with the same two files, each read in
+// the same blocks and hashed whole.
+void BM_Sha256MillionRecordsAndChain(benchmark::State& state) {
   const QString& path = MillionRecordLog();
+  QByteArray block(256 * 1024, Qt::Uninitialized);
   for (auto _ : state) {
-    QFile log(path);
-    QFile chain(LogChainPath(path));
-    log.open(QIODevice::ReadOnly);
-    chain.open(QIODevice::ReadOnly);
-    qint64 bytes = 0;
-    while (!log.atEnd()) bytes += log.read(4096 * kLogRecordSize).size();
-    char line[161];
-    qint64 length;
-    while ((length = chain.readLine(line, sizeof line)) > 0) bytes += length;
-    benchmark::DoNotOptimize(bytes);
+    for (const QString& name : {path, LogChainPath(path)}) {
+      QFile file(name);
+      file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+      QCryptographicHash hash(QCryptographicHash::Sha256);
+      qint64 got = 0;
+      while ((got = file.read(block.data(), block.size())) > 0)
+        hash.addData(QByteArrayView(block.constData(), got));
+      benchmark::DoNotOptimize(hash.resultView().data());
+    }
   }
 }
-BENCHMARK(BM_ReadMillionRecordsAndChain)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha256MillionRecordsAndChain)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Reading and parsing both settings files.
 void BM_ReadEnvironmentRecord(benchmark::State& state) {

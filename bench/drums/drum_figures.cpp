@@ -15,6 +15,12 @@
 //   memory7    resident memory of screen 7 on strip files at the display's
 //              size over draws that alternate the drums, against the
 //              program's own before the screen opens
+//   spin N R   screen N (5, 6, 7), R rounds, spinning at full speed over strip files at
+//              the display's size: processor time of the program and of the
+//              X server (XVFB_PID) per step, and the worst gap between
+//              steps, against a window that repaints two prepared
+//              full-screen pictures a tenth of a cell further each frame,
+//              paced the same way (the next frame 1 ms after the paint)
 //   demo N S   screen N in scene S (spin, swing, two, three, result), for
 //              screenshots
 // Every figure runs with all 12 kinds. Outside "strip" and "memory7" the cells
@@ -30,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <QDir>
 
@@ -38,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using namespace figures;
@@ -246,6 +254,195 @@ int StripFrame() {
   return 0;
 }
 
+// Processor seconds of the X server named by XVFB_PID (0 without it).
+double ServerCpuSeconds() {
+  const QByteArray pid = qgetenv("XVFB_PID");
+  if (pid.isEmpty()) return 0;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // The fields after the command's closing parenthesis: utime is the 12th, stime the 13th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return (fields[11].toDouble() + fields[12].toDouble()) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct SpinCost {
+  int frames = 0;
+  double programMs = 0;  // per frame
+  double serverMs = 0;   // per frame
+  double worstGapMs = 0;
+};
+
+void PrintSpinCost(const char* what, const SpinCost& c) {
+  std::printf(
+      "  %s: %d frames, program %.3f + X server %.3f = %.3f ms a frame, worst gap %.1f ms\n", what,
+      c.frames, c.programMs, c.serverMs, c.programMs + c.serverMs, c.worstGapMs);
+}
+
+// Two prepared full-screen pictures, the one below the other, moved a tenth
+// of the screen each frame: what a drum frame cannot do with less.
+class TwoPictureFrame final : public QWidget {
+ public:
+  explicit TwoPictureFrame(QSize size)
+      : first_(size, QImage::Format_RGB32), second_(size, QImage::Format_RGB32) {
+    first_.fill(QColor(250, 240, 200));
+    second_.fill(QColor(200, 240, 250));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  void step() {
+    offset_ = (offset_ + height() / 10) % height();
+    update();
+  }
+  std::function<void()> painted;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, -offset_, first_);
+    painter.drawImage(0, height() - offset_, second_);
+    if (painted) painted();
+  }
+
+ private:
+  QImage first_;
+  QImage second_;
+  int offset_ = 0;
+};
+
+// Frames from the first one on: their count, the worst gap between two,
+// and the processor time the program and the X server spent meanwhile.
+class FrameMeter {
+ public:
+  FrameMeter() { clock_.start(); }
+  void frame() {
+    const qint64 now = clock_.nsecsElapsed();
+    if (last_ < 0) {
+      cpu_ = CpuSeconds();
+      server_ = ServerCpuSeconds();
+    } else {
+      cost_.worstGapMs = std::max(cost_.worstGapMs, static_cast<double>(now - last_) / 1e6);
+      ++cost_.frames;
+    }
+    last_ = now;
+  }
+  bool started() const { return last_ >= 0; }
+  int frames() const { return cost_.frames; }
+  SpinCost finish() const {
+    SpinCost cost = cost_;
+    const int frames = std::max(1, cost.frames);
+    cost.programMs = (CpuSeconds() - cpu_) * 1000.0 / frames;
+    cost.serverMs = (ServerCpuSeconds() - server_) * 1000.0 / frames;
+    return cost;
+  }
+
+ private:
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+  double cpu_ = 0;
+  double server_ = 0;
+  SpinCost cost_;
+};
+
+SpinCost TwoPictureSpin(QSize size, int frames) {
+  TwoPictureFrame plain(size);
+  plain.setGeometry(QRect(QPoint(0, 0), size));
+  plain.showFullScreen();
+  RunFor(500);
+  FrameMeter meter;
+  QEventLoop loop;
+  plain.painted = [&] {
+    meter.frame();
+    if (meter.frames() == frames) {
+      loop.quit();
+      return;
+    }
+    QTimer::singleShot(1, &plain, [&plain] { plain.step(); });
+  };
+  plain.step();
+  loop.exec();
+  return meter.finish();
+}
+
+// Runs a function on every paint of a widget, before the paint.
+class OnPaint final : public QObject {
+ public:
+  explicit OnPaint(std::function<void()> action) : action_(std::move(action)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) action_();
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// The full-speed part of a spin (SpinPhase 2), a frame a paint of the drum.
+template <class Screen>
+SpinCost ScreenSpin(Program& p) {
+  auto screen = MakeScreen<Screen>(p, 0, true);
+  FrameMeter meter;
+  std::optional<SpinCost> cost;
+  OnPaint painted([&] {
+    if (!cost && screen->motion().SpinPhase() == 2) meter.frame();
+  });
+  screen->setStepObserver([&] {
+    if (!cost && screen->motion().SpinPhase() != 2 && meter.started()) cost = meter.finish();
+  });
+  if (!screen->load()) return {};
+  screen->showFullScreen();
+  RunFor(500);
+  for (DrumView* view : screen->template findChildren<DrumView*>())
+    view->installEventFilter(&painted);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(screen.get(), &enter);
+  while (!cost) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return *cost;
+}
+
+// The first three fields of /proc/loadavg and a line end.
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?\n");
+  return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' ')) + '\n';
+}
+
+// rounds: drum and baseline in alternation, each round printed with its ratios.
+int Spin(int screenNo, int rounds) {
+  Program p;
+  UseTwelveKinds(p);
+  EnvironmentData& e = p.ctx.env;
+  e.Screen5Speed = e.Screen6Speed = 0;
+  e.SpinTime1 = 5;
+  e.StopByClick = 0;
+  e.DisplayMode = 0;
+  e.Screen5ShowText = e.Screen6ShowText = 0;
+  p.save();
+  // Only the strips the screen opens: a 2160p strip takes a while to write.
+  if (screenNo != 6 && !WriteNameStrip(p, StripDirection::Vertical)) return 1;
+  if (screenNo != 5 && !WriteNameStrip(p, StripDirection::Horizontal)) return 1;
+  const QSize size(e.ScreenWidth, e.ScreenHeight);
+  std::printf("spin screen %d %dx%d:\n", screenNo, size.width(), size.height());
+  for (int round = 1; round <= rounds; ++round) {
+    SpinCost drum;
+    if (screenNo == 5) drum = ScreenSpin<POMU_M5>(p);
+    if (screenNo == 6) drum = ScreenSpin<POMU_M6>(p);
+    if (screenNo == 7) drum = ScreenSpin<POMU_M7>(p);
+    if (drum.frames == 0) return 1;
+    const SpinCost plain = TwoPictureSpin(size, drum.frames);
+    std::printf(" round %d, load %s", round, qPrintable(LoadAverage()));
+    PrintSpinCost("drum", drum);
+    PrintSpinCost("two prepared pictures", plain);
+    std::printf("  ratio: processor %.2fx, worst gap %.2fx\n",
+                (drum.programMs + drum.serverMs) / (plain.programMs + plain.serverMs),
+                drum.worstGapMs / plain.worstGapMs);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 double PeakResidentMb() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -416,9 +613,12 @@ int main(int argc, char* argv[]) {
   if (mode == "memory") return Memory();
   if (mode == "strip") return StripFrame();
   if (mode == "memory7") return Screen7Memory();
+  if (mode == "spin") return Spin(number, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 1);
   if (mode == "demo") return Demo(number, argc > 3 ? QString::fromLocal8Bit(argv[3]) : "spin");
   std::fprintf(
       stderr,
-      "usage: drum_figures frame | strip | steps SPEED | memory | memory7 | demo 5|6|7 SCENE\n");
+      "usage: drum_figures frame | strip | spin 5|6|7 [ROUNDS] | steps SPEED | memory | memory7 | "
+      "demo 5|6|7 "
+      "SCENE\n");
   return 2;
 }

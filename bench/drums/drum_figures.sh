@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Figures of drawing screens 5, 6 and 7 under Xvfb, and their screenshots.
-# Usage: bench/drums/drum_figures.sh [figures|strip|shots] [display]
+# Usage: bench/drums/drum_figures.sh [figures|strip|spin|shots] [display] [rounds]
+#   spin     screens 5, 6 and 7 spinning over strip files against two prepared
+#            pictures, at 1920 x 1080 and 3840 x 2160, in interleaved rounds
 #   figures  every figure, with the load average before and after
 #   strip    only the spin over a strip file at 1920 x 1080 and 3840 x 2160
 set -euo pipefail
@@ -24,6 +26,17 @@ if [ "$what" = shots ]; then
       sleep 5
       DISPLAY="$display" import -window root "docs/screenshots/pomu_m$1_$2_${size}.png"
       kill "$demo"; wait "$demo" 2>/dev/null || true
+    done
+  done
+  exit 0
+fi
+
+if [ "$what" = spin ]; then
+  rounds="${3:-5}"
+  for size in 1920x1080 3840x2160; do
+    start_display "${size%x*}" "${size#*x}"
+    for screen in 5 6 7; do
+      DISPLAY="$display" XVFB_PID="$xvfb" "$program" spin "$screen" "$rounds" 2>/dev/null
     done
   done
   exit 0

@@ -11,6 +11,7 @@
 #include "engine/durable_file.h"
 #include "engine/export_file.h"
 #include "engine/log_reader.h"
+#include "engine/simulation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,6 +108,24 @@ void BM_BarePickLoop100k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarePickLoop100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The simulation's own loop over the same stock, without the window: the
+// picks, the list lines and the log records (logging on), in memory.
+void BM_SimulationLoop100k(benchmark::State& state) {
+  BenchProgram program;
+  program.ctx.env.LogOn = -1;
+  for (auto _ : state) {
+    program.ctx.prob = Stock100k();
+    Simulation simulation(program.ctx);
+    simulation.startRun(CountBandSegments(program.ctx.prob));
+    std::vector<SimulationLine> lines;
+    lines.reserve(100002);
+    while (simulation.drawSome(256, lines) > 0) {
+    }
+    if (lines.size() != 100002) state.SkipWithError("run incomplete");
+  }
+}
+BENCHMARK(BM_SimulationLoop100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The dialog: "実行(&A)" to "作成しました。", the list model filled, the run's
 // slices on the event loop, "KAKURITU.REC" stored once at the end.

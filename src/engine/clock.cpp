@@ -2,6 +2,11 @@
 
 #include <QElapsedTimer>
 
+#ifndef Q_OS_WIN
+#include <ctime>
+#include <mutex>
+#endif
+
 quint32 SystemClock::milliseconds() const {
   static QElapsedTimer timer = [] {
     QElapsedTimer t;
@@ -13,6 +18,22 @@ quint32 SystemClock::milliseconds() const {
 }
 
 double SystemClock::secondsSinceMidnight() const {
+#ifndef Q_OS_WIN
+  // The zone is read once per run: QTime::currentTime() calls tzset() before
+  // each conversion, which has the C library look at the zone file again
+  // (and, with TZ set, parse it again) every time. localtime_r keeps the
+  // rules it read first, daylight-saving changes included.
+  static std::once_flag zoneRead;
+  std::call_once(zoneRead, [] { tzset(); });
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const time_t whole = now.tv_sec;
+  tm local{};
+  if (localtime_r(&whole, &local)) {
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           now.tv_nsec / 1'000'000 / 1000.0;
+  }
+#endif
   const QTime time = QTime::currentTime();
   return time.msecsSinceStartOfDay() / 1000.0;
 }

@@ -137,11 +137,20 @@ int SelectBand(const ProbabilityData& p, int nowSeconds, const RuntimeValues& ru
   return band;
 }
 
+bool TimeBandCanApply(const ProbabilityData& p, const RuntimeValues& run) {
+  return p.BandMode == 1 && (p.TimeBand1On == 1 || p.TimeBand2On == 1) && run.SimulationOn != -1 &&
+         run.LastKindExhausted != -1;
+}
+
 int PickKind(ProgramContext& ctx) {
   ProbabilityData& p = ctx.prob;
   const int count = KindsInUse(ctx.env);
-  const int band =
-      SelectBand(p, WholeSecondsSinceMidnight(ctx.clock.secondsSinceMidnight()), ctx.run);
+  // The clock is asked only when its answer can change the band: a
+  // simulation of a whole stock would otherwise read it once per ticket.
+  const int nowSeconds = TimeBandCanApply(p, ctx.run)
+                             ? WholeSecondsSinceMidnight(ctx.clock.secondsSinceMidnight())
+                             : 0;
+  const int band = SelectBand(p, nowSeconds, ctx.run);
   const BandArrays arrays = ArraysOf(p, band);
 
   const int won = WalkKinds(*arrays.probabilities, p, count, ctx.random.next());

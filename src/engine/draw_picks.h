@@ -26,6 +26,11 @@ int WholeSecondsSinceMidnight(double seconds);
 // simulation forces its own band; an exhausted last kind forces band 1.
 int SelectBand(const ProbabilityData& p, int nowSeconds, const RuntimeValues& run);
 
+// True when the time of day can decide the band: time bands chosen and one
+// of them on, no simulation fixing the band, no exhausted last kind forcing
+// the normal one.
+bool TimeBandCanApply(const ProbabilityData& p, const RuntimeValues& run);
+
 // Picks the kind won by the band's probabilities, raises its DrawnCount, sets
 // ctx.run.WinKind and, inside a band, applies the band's exhaustion and cap
 // rules. Returns the band used.

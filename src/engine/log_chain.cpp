@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -37,14 +40,26 @@ void AppendHex(QByteArray& out, QByteArrayView bytes) {
   }
 }
 
-bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+using Digest = std::array<char, kChainHashSize>;
+
+// The value of a lower-case hex digit, or -1 for any other byte: the
+// written form is checked and decoded in one look per character.
+constexpr std::array<signed char, 256> kHexValue = [] {
+  std::array<signed char, 256> value{};
+  value.fill(-1);
+  for (int c = '0'; c <= '9'; ++c)
+    value[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    value[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+  return value;
+}();
 
 struct ChainLine {
   qint64 number = 0;
-  QByteArrayView hex;  // 64 lower-case hex digits
+  Digest digest{};  // the 64 hex digits as the 32 bytes they stand for
 };
 
-// "<number> <64 hex digits>" without the line end; false for anything else.
+// "<number> <64 lower-case hex digits>" without the line end; false for anything else.
 bool ParseChainLine(QByteArrayView text, ChainLine* line) {
   const qsizetype space = text.indexOf(' ');
   if (space <= 0 || space > 18 || text.size() != space + 1 + kHexSize) return false;
@@ -53,11 +68,69 @@ bool ParseChainLine(QByteArrayView text, ChainLine* line) {
     if (text[i] < '0' || text[i] > '9') return false;
     number = number * 10 + (text[i] - '0');
   }
-  const QByteArrayView hex = text.sliced(space + 1);
-  if (number < 1 || !std::all_of(hex.begin(), hex.end(), IsLowerHex)) return false;
-  *line = {number, hex};
+  if (number < 1) return false;
+  const auto* hex = reinterpret_cast<const unsigned char*>(text.data() + space + 1);
+  int bad = 0;
+  for (int i = 0; i < kChainHashSize; ++i) {
+    const int high = kHexValue[hex[2 * i]];
+    const int low = kHexValue[hex[2 * i + 1]];
+    bad |= high | low;
+    line->digest[static_cast<std::size_t>(i)] = static_cast<char>((high << 4) | (low & 15));
+  }
+  if (bad < 0) return false;
+  line->number = number;
   return true;
 }
+
+// The chain's lines, read a block at a time. A line is at most kLongestLine
+// bytes with its end: a longer one comes back cut there, without its end,
+// as a reader of fixed-size lines would give it.
+class LineStream {
+ public:
+  explicit LineStream(QIODevice& chain) : chain_(chain), block_(kBlockBytes, Qt::Uninitialized) {}
+
+  // The next line with its end ('\n'), if it has one; empty at the end of
+  // the file or on a failed read.
+  QByteArrayView next() {
+    if (end_ - at_ < kLongestLine && !refill()) return {};
+    const char* start = block_.constData() + at_;
+    const qsizetype most = std::min<qsizetype>(end_ - at_, kLongestLine);
+    const void* found = std::memchr(start, '\n', static_cast<std::size_t>(most));
+    const qsizetype length = found ? static_cast<const char*>(found) - start + 1 : most;
+    at_ += length;
+    return QByteArrayView(start, length);
+  }
+  // True when nothing is left to read.
+  bool atEnd() const { return eof_ && at_ == end_; }
+
+ private:
+  static constexpr qsizetype kBlockBytes = 256 * 1024;
+
+  // Moves what is left to the front and reads behind it; false when nothing is left.
+  bool refill() {
+    if (!eof_) {
+      const qsizetype left = end_ - at_;
+      std::memmove(block_.data(), block_.constData() + at_, static_cast<std::size_t>(left));
+      at_ = 0;
+      end_ = left;
+      while (end_ < kBlockBytes) {
+        const qint64 got = chain_.read(block_.data() + end_, kBlockBytes - end_);
+        if (got <= 0) {
+          eof_ = true;
+          break;
+        }
+        end_ += got;
+      }
+    }
+    return at_ < end_;
+  }
+
+  QIODevice& chain_;
+  QByteArray block_;
+  qsizetype at_ = 0;
+  qsizetype end_ = 0;
+  bool eof_ = false;
+};
 
 // The first record a header's chain covers, or 0 when it is no header.
 qint64 ParseHeader(QByteArrayView text) {
@@ -101,6 +174,33 @@ class RecordStream {
   QIODevice& log_;
   QByteArray block_;
   qsizetype at_ = 0;
+};
+
+// SHA-256 of one link's 64 bytes through libcrypto, which uses the
+// processor's SHA instructions where it has them: verifying a million
+// records is two million compressions, and hashing is nearly all of it.
+class LinkHasher {
+ public:
+  LinkHasher() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+  ~LinkHasher() {
+    EVP_MD_CTX_free(ctx_);
+    EVP_MD_free(md_);
+  }
+  LinkHasher(const LinkHasher&) = delete;
+  LinkHasher& operator=(const LinkHasher&) = delete;
+
+  // Hashes input into out (32 bytes); false when libcrypto failed.
+  bool hash(QByteArrayView input, char* out) {
+    unsigned int length = 0;
+    return md_ && ctx_ && EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1 &&
+           EVP_DigestUpdate(ctx_, input.data(), static_cast<size_t>(input.size())) == 1 &&
+           EVP_DigestFinal_ex(ctx_, reinterpret_cast<unsigned char*>(out), &length) == 1 &&
+           length == kChainHashSize;
+  }
+
+ private:
+  EVP_MD* md_;
+  EVP_MD_CTX* ctx_;
 };
 
 }  // namespace
@@ -158,7 +258,7 @@ ChainTail ReadChainTail(QIODevice& chain) {
   ChainLine line;
   if (ParseChainLine(last, &line)) {
     tail.lastNumber = line.number;
-    tail.lastHash = QByteArray::fromHex(last.sliced(last.size() - kHexSize).toByteArray());
+    tail.lastHash = QByteArray(line.digest.data(), kChainHashSize);
     tail.lastLineStart = from + start;
   } else if (const qint64 first = ParseHeader(last)) {
     tail.lastNumber = first - 1;
@@ -174,15 +274,15 @@ ChainVerdict VerifyLogChain(QIODevice& log, QIODevice& chain, const std::atomic_
   verdict.records = logSize / kLogRecordSize;
   const bool incomplete = logSize % kLogRecordSize != 0;
 
-  char text[kLongestLine + 1];
-  qint64 length = chain.readLine(text, sizeof text);
-  if (length <= 0) {
+  LineStream lines(chain);
+  QByteArrayView text = lines.next();
+  if (text.isEmpty()) {
     if (verdict.records == 0 && !incomplete) return verdict;
     verdict.status = ChainStatus::NoChain;
     return verdict;
   }
-  if (text[length - 1] != '\n') return Mismatch(verdict, 1, ChainFault::BrokenLine);
-  verdict.firstChained = ParseHeader(QByteArrayView(text, length - 1));
+  if (!text.endsWith('\n')) return Mismatch(verdict, 1, ChainFault::BrokenLine);
+  verdict.firstChained = ParseHeader(text.chopped(1));
   if (verdict.firstChained == 0) {
     verdict.firstChained = 1;
     return Mismatch(verdict, 1, ChainFault::BrokenLine);
@@ -196,24 +296,23 @@ ChainVerdict VerifyLogChain(QIODevice& log, QIODevice& chain, const std::atomic_
     verdict.status = ChainStatus::Unreadable;
     return verdict;
   }
-  QByteArray previous(kChainHashSize, '\0');
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  QByteArray expectedHex;
-  expectedHex.reserve(kHexSize);
+  // The hash's input: the previous link's 32 bytes, then the record's 32.
+  std::array<char, kChainHashSize + kLogRecordSize> input{};
+  LinkHasher hasher;
   qint64 expected = verdict.firstChained;
-  while ((length = chain.readLine(text, sizeof text)) > 0) {
+  while (!(text = lines.next()).isEmpty()) {
     if (stop && expected % kBlockRecords == 0 && stop->load(std::memory_order_relaxed)) {
       verdict.status = ChainStatus::Unreadable;
       verdict.cause = QStringLiteral("中断しました");
       return verdict;
     }
-    if (text[length - 1] != '\n') {
+    if (!text.endsWith('\n')) {
       // A last line cut short is a line not written; anything else is broken.
-      if (chain.atEnd() && length < kLongestLine) break;
+      if (lines.atEnd() && text.size() < kLongestLine) break;
       return Mismatch(verdict, expected, ChainFault::BrokenLine);
     }
     ChainLine line;
-    if (!ParseChainLine(QByteArrayView(text, length - 1), &line) || line.number < expected)
+    if (!ParseChainLine(text.chopped(1), &line) || line.number < expected)
       return Mismatch(verdict, expected, ChainFault::BrokenLine);
     if (expected > verdict.records)
       return Mismatch(verdict, expected,
@@ -225,13 +324,14 @@ ChainVerdict VerifyLogChain(QIODevice& log, QIODevice& chain, const std::atomic_
       verdict.status = ChainStatus::Unreadable;
       return verdict;
     }
-    hash.reset();
-    hash.addData(previous);
-    hash.addData(record);
-    previous = hash.result();
-    expectedHex.clear();
-    AppendHex(expectedHex, previous);
-    if (line.hex != QByteArrayView(expectedHex))
+    std::memcpy(input.data() + kChainHashSize, record.data(), kLogRecordSize);
+    // The digests are compared as bytes; the next link starts from this one.
+    if (!hasher.hash(QByteArrayView(input.data(), input.size()), input.data())) {
+      verdict.status = ChainStatus::Unreadable;
+      verdict.cause = QStringLiteral("SHA-256 を計算できません");
+      return verdict;
+    }
+    if (std::memcmp(input.data(), line.digest.data(), kChainHashSize) != 0)
       return Mismatch(verdict, expected, ChainFault::Differs);
     ++expected;
   }

@@ -185,6 +185,10 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
   RuntimeValues& run = ctx_.run;
   const int kinds = KindsInUse(ctx_.env);
   const bool logging = ctx_.env.LogOn == -1;
+  // One moment for the records of a batch: a batch takes a few milliseconds
+  // and the log keeps whole seconds, so reading the clock per record would
+  // only cost time.
+  const QDateTime when = logging ? ctx_.clock.now() : QDateTime();
   int made = 0;
   while (made < maxDraws && runDone_ < runLength_) {
     run.SimulationOn = -1;
@@ -192,9 +196,8 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
     DecideTicket(ctx_);
     DecideShow(ctx_);
     if (logging)
-      pendingLog_ +=
-          BuildLogRecord(p.TotalCount - p.RemainingCount, static_cast<qint16>(run.WinKind + 1),
-                         run.ReachState, ctx_.clock.now());
+      pendingLog_ += BuildLogRecord(p.TotalCount - p.RemainingCount,
+                                    static_cast<qint16>(run.WinKind + 1), run.ReachState, when);
     ++counter_;
     ++runDone_;
     ++made;

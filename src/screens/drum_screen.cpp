@@ -288,8 +288,12 @@ void DrumScreen::spinStep() {
   showMotion();
   if (stepObserver_) stepObserver_();
   if (iconsWithStop()) {
-    if (motion_.SpinPhase() == 2) setCursorLook(CursorLook::Stop);
-    if (motion_.SpinPhase() == 4) setCursorLook(CursorLook::NoDrop);
+    // Set only when the look changes: setting a cursor costs a round trip
+    // to the window system, on every step of the spin otherwise.
+    const CursorLook look = motion_.SpinPhase() == 2   ? CursorLook::Stop
+                            : motion_.SpinPhase() == 4 ? CursorLook::NoDrop
+                                                       : cursorLook();
+    if (look != cursorLook()) setCursorLook(look);
   }
   if (done) {
     endSpin();

@@ -16,7 +16,7 @@ DrumView::DrumView(StripDirection direction, QWidget* parent)
 void DrumView::setCells(std::unique_ptr<DrumCells> cells) {
   cells_ = std::move(cells);
   cache_.clear();
-  recent_.fill(-1);
+  recent_.clear();
   update();
 }
 
@@ -76,16 +76,30 @@ const QImage& DrumView::cellImage(int index) {
   QImage image = cells_ ? cells_->cell(index) : QImage();
   if (!image.isNull() && image.format() != QImage::Format_RGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
-  const int oldest = recent_.back();
-  if (oldest >= 0) cache_.erase(oldest);
-  std::rotate(recent_.rbegin(), recent_.rbegin() + 1, recent_.rend());
-  recent_.front() = index;
+  if (static_cast<int>(recent_.size()) >= keptCellLimit()) {
+    cache_.erase(recent_.back());
+    recent_.pop_back();
+  }
+  recent_.push_front(index);
   return cache_[index] = std::move(image);
+}
+
+int DrumView::keptCellLimit() const {
+  // Converting a cell from the strip file costs more than painting it, so
+  // every kind's cell is kept once read while they fit in this budget: at
+  // 1920 x 1080 twelve kinds take 100 MB and a spin reads each cell once.
+  // Larger cells are kept five at a time (at 3840 x 2160 each is 33 MB): a
+  // three-face panel with two strip cells beside it paints five at once.
+  constexpr qint64 kKeptBytes = qint64(128) << 20;
+  constexpr int kFewest = 5;
+  const QSize size = cells_ ? cells_->cellSize() : QSize();
+  const qint64 cellBytes = qint64(std::max(1, size.width())) * std::max(1, size.height()) * 4;
+  return static_cast<int>(std::max<qint64>(kFewest, kKeptBytes / cellBytes));
 }
 
 void DrumView::releaseCells() {
   cache_.clear();
-  recent_.fill(-1);
+  recent_.clear();
   if (cells_) cells_->releaseCache();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -33,7 +34,8 @@ class DrumView final : public QWidget {
   qint32 panelOffset() const { return panelOffset_; }
   int panelJitter() const { return jitter_; }
 
-  // Cells converted for painting, kept for the few cells last shown.
+  // Cells converted for painting: every kind's while they fit in a budget
+  // (up to 1440p), else the few cells last shown.
   int cachedCells() const { return static_cast<int>(cache_.size()); }
   // Hidden for a while (screen 7's other drum): drops every cell kept here
   // and in the strip store, so only the drum in use holds pictures.
@@ -56,10 +58,11 @@ class DrumView final : public QWidget {
   std::array<qint16, 3> faces_{};
   qint32 panelOffset_ = 0;
   int jitter_ = 0;
+  int keptCellLimit() const;
+
   std::map<int, QImage> cache_;
-  // Five: a three-face panel with two strip cells showing beside it paints
-  // five cells at once. At 2160p each is 33 MB.
-  std::array<int, 5> recent_{-1, -1, -1, -1, -1};
+  // The cells kept, the one shown last first.
+  std::deque<int> recent_;
 };
 
 // Cells made from the kinds' names on a plain background: what a drum shows

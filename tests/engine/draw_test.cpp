@@ -251,6 +251,42 @@ TEST(DrawBands, TimeBandThroughTheDraw) {
   }
 }
 
+// A pick asks the clock only when the time of day can decide its band: a
+// simulation of a whole stock must not read it once per ticket.
+TEST(DrawBands, ClockIsReadOnlyWhenATimeBandCanApply) {
+  struct Case {
+    const char* name;
+    qint16 bandMode;
+    qint16 band1On;
+    qint16 band2On;
+    qint16 simulationOn;
+    qint16 lastKindExhausted;
+    int reads;
+  };
+  const Case cases[] = {
+      {"no bands", 0, 1, 1, 0, 0, 0},
+      {"time bands, both off", 1, 0, 0, 0, 0, 0},
+      {"time band 1 on", 1, 1, 0, 0, 0, 1},
+      {"time band 2 on", 1, 0, 1, 0, 0, 1},
+      {"count bands", 2, 1, 1, 0, 0, 0},
+      {"simulation fixes the band", 1, 1, 1, -1, 0, 0},
+      {"exhausted last kind forces band 1", 1, 1, 1, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    DrawSetup s;
+    s.ctx.prob = FactoryProbabilityData();
+    s.ctx.prob.BandMode = c.bandMode;
+    s.ctx.prob.TimeBand1On = c.band1On;
+    s.ctx.prob.TimeBand2On = c.band2On;
+    s.ctx.run.SimulationOn = c.simulationOn;
+    s.ctx.run.LastKindExhausted = c.lastKindExhausted;
+    s.random.script({0.5, 0.5, 0.5});
+    s.program.clock.secondsReads = 0;
+    for (int pick = 0; pick < 3; ++pick) PickKind(s.ctx);
+    EXPECT_EQ(s.program.clock.secondsReads, 3 * c.reads) << c.name;
+  }
+}
+
 TEST(DrawBands, LastHalfSecondOfTheDayIsMidnight) {
   const std::pair<double, int> whole[] = {{0.0, 0},         {0.49, 0},    {0.5, 1},
                                           {86399.4, 86399}, {86399.5, 0}, {86399.999, 0}};

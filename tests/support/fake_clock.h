@@ -6,7 +6,10 @@
 class FakeClock final : public Clock {
  public:
   quint32 milliseconds() const override { return millis; }
-  double secondsSinceMidnight() const override { return seconds; }
+  double secondsSinceMidnight() const override {
+    ++secondsReads;
+    return seconds;
+  }
   QDateTime now() const override { return dateTime; }
 
   void advanceMilliseconds(quint32 ms) {
@@ -19,4 +22,6 @@ class FakeClock final : public Clock {
   quint32 millis = 1000;
   double seconds = 36000.0;  // 10:00:00
   QDateTime dateTime{QDate(2015, 3, 1), QTime(9, 5, 7)};
+  // How often the time of day was asked for.
+  mutable int secondsReads = 0;
 };

@@ -59,6 +59,7 @@ class DrumScreensTest : public QObject {
   void escapeInTheMiddle_data();
   void escapeInTheMiddle();
   void stopIsTakenAfterOneSecondOnly();
+  void cursorIsSetOnlyWhenItsLookChanges();
   void manualButtonsChooseTheDirection_data();
   void manualButtonsChooseTheDirection();
   void displayMode_data();
@@ -231,6 +232,39 @@ void DrumScreensTest::stopIsTakenAfterOneSecondOnly() {
   QCOMPARE(f.kindShown(), 0);
   // Stopped well before the 30 s spin time.
   QVERIFY(f.t.clock.millis < 1000 + 20000);
+}
+
+// Each cursor set is a round trip to the window system: a spin sets the
+// stop cursor once when it reaches full speed, not on every step.
+void DrumScreensTest::cursorIsSetOnlyWhenItsLookChanges() {
+  DrumFixture<POMU_M5> f([](EnvironmentData& e) {
+    e.SpinTime1 = 3;
+    e.StopByClick = -1;
+    e.CursorVisible = -1;
+    e.StartStopIcons = -1;
+  });
+  QVERIFY(f.s().load());
+  int cursorChanges = 0;
+  int steps = 0;
+  f.s().setStepObserver([&] { ++steps; });
+  struct CountCursorChanges final : QObject {
+    explicit CountCursorChanges(int& count) : count_(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::CursorChange) ++count_;
+      return false;
+    }
+    int& count_;
+  } counter(cursorChanges);
+  f.s().installEventFilter(&counter);
+  f.key(Qt::Key_Return);
+  f.driver->run(2000);
+  QCOMPARE(f.s().motion().SpinPhase(), 2);
+  QCOMPARE(f.s().cursorLook(), CursorLook::Stop);
+  f.driver->runUntilIdle(60000);
+  QVERIFY(steps > 100);
+  // A handful of changes (go, stop at full speed, the no-entry look while it
+  // slows, back to go), not one per step.
+  QVERIFY2(cursorChanges < 10, qPrintable(QString::number(cursorChanges)));
 }
 
 void DrumScreensTest::manualButtonsChooseTheDirection_data() {
