@@ -5,7 +5,7 @@
 # engine_bench in build/.
 for i in 1 2 3 4 5 6; do
   uptime
-  build/bench/engine_bench --benchmark_filter='BM_Draw/|BM_BareDurableWriteAndAppend/' \
+  build/bench/engine_bench --benchmark_filter='BM_Draw/|BM_BareThreeFlushes/' \
     --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep median
 done
