@@ -250,7 +250,8 @@ bool SharedStock::draw() {
     const Outcome caughtUp = bringMirrorUp();
     if (!caughtUp.ok()) {
       ctx_.prob = before;
-      tell(QStringLiteral("前回の抽選を確認できません（%1）").arg(caughtUp.cause));
+      tell(QStringLiteral("このカウンターの在庫をサーバーに合わせられません（%1）")
+               .arg(caughtUp.cause));
       return false;
     }
   }

@@ -72,7 +72,8 @@ class SharedStock {
   bool draw();
   // Brings the mirror up to the server: the event's stock into
   // "KAKURITU.REC", and this counter's draws that the log lacks (a crash
-  // between commit and mirror) appended in order. Run at start-up.
+  // between commit and mirror) appended in order. Run before the first draw
+  // of a run and after a draw whose mirror is not known to be complete.
   Outcome bringMirrorUp();
 
   // The event's draws in order, from every counter.
@@ -99,9 +100,9 @@ class SharedStock {
   SharedStockSettings settings_;
   PgSession session_;
   bool schemaChecked_ = false;
-  // A draw whose commit could not be confirmed or whose mirror failed: the
-  // mirror is brought up before the next draw.
-  bool mirrorBehind_ = false;
+  // A draw whose commit could not be confirmed or whose mirror failed, or a
+  // start after a crash: the mirror is brought up before the next draw.
+  bool mirrorBehind_ = true;
   double lastCommitMs_ = 0;
   double lastMirrorMs_ = 0;
   QByteArray lastRecord_;

@@ -70,7 +70,9 @@ void ExpectServerAndMirrorsAgree(const QString& event, std::vector<TestCounter*>
     ASSERT_TRUE(child->waitForFinished(60000));
     ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
     const std::vector<EventDraw> own = EventRows(event, counters[i]->settings.counter);
-    EXPECT_EQ(counters[i]->logBytes(), Concatenated(own));
+    const QByteArray log = counters[i]->logBytes();
+    EXPECT_EQ(log.size() / kLogRecordSize, static_cast<qsizetype>(own.size()));
+    EXPECT_TRUE(log == Concatenated(own)) << "the log differs from the counter's rows";
     std::set<QByteArray> ownRecords;
     for (const EventDraw& row : own) ownRecords.insert(row.record);
     const auto told = shown.find(static_cast<int>(i));
