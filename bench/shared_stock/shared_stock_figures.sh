@@ -4,7 +4,7 @@
 # Usage: bench/shared_stock/shared_stock_figures.sh [BUILD_FOLDER] [ROUNDS] [DRAWS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 folder=$(mktemp -u /tmp/pomu-pgbench-XXXXXX)
 "$root/tests/shared_stock/pg_test_cluster.sh" start "$folder"
 trap '"$root/tests/shared_stock/pg_test_cluster.sh" stop "$folder"' EXIT

@@ -271,3 +271,36 @@ TEST(SharedDraw, ACommitCutOffIsReadBackBeforeAnythingIsShown) {
   EXPECT_TRUE(a.stock().draw());
   EXPECT_EQ(EventRows(event).size(), 2u);
 }
+
+TEST(SharedDraw, TheEventChainFindsAChangedOrMissingDraw) {
+  struct Case {
+    const char* name;
+    const char* change;  // $1: the event
+    qint64 record;       // the first draw reported
+    ChainFault fault;
+  };
+  const Case cases[] = {
+      {"a kind changed",
+       "UPDATE pomurika.draws SET record = overlay(record placing '9' from 7)"
+       " WHERE event = $1 AND seq = 3",
+       3, ChainFault::Differs},
+      {"a draw removed", "DELETE FROM pomurika.draws WHERE event = $1 AND seq = 2", 2,
+       ChainFault::MissingFromLog},
+      {"the last draw removed", "DELETE FROM pomurika.draws WHERE event = $1 AND seq = 4", 4,
+       ChainFault::MissingFromLog},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString event = QStringLiteral("tampered");
+    auto counters = CountersOn(event, StockOf({1, 3, 5, 10, 10, 50}), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(counters[0]->stock().draw());
+    PgSession admin(TestServer());
+    ASSERT_TRUE(admin.connect());
+    EXPECT_EQ(VerifyEventChain(admin, event).status, ChainStatus::Ok);
+    ASSERT_TRUE(admin.exec(c.change, {PgParam::text(event)}).ok());
+    const ChainVerdict verdict = VerifyEventChain(admin, event);
+    EXPECT_EQ(verdict.status, ChainStatus::Mismatch);
+    EXPECT_EQ(verdict.record, c.record);
+    EXPECT_EQ(verdict.fault, c.fault);
+  }
+}
