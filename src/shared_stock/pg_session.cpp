@@ -11,7 +11,7 @@ PgResult::PgResult(pg_result* result) : result_(result, PQclear) {
   ok_ = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   if (!ok_ && result) {
     sqlState_ = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    error_ = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    error_ = QString::fromUtf8(PQresultErrorMessage(result)).simplified();
   }
 }
 
@@ -65,7 +65,8 @@ bool PgSession::connect() {
                           nullptr};
   conn_ = PQconnectdbParams(keywords, values, 0);
   if (PQstatus(conn_) != CONNECTION_OK) {
-    lastError_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    // libpq's message runs over several indented lines: one line for a message box.
+    lastError_ = QString::fromUtf8(PQerrorMessage(conn_)).simplified();
     disconnect();
     return false;
   }
@@ -103,7 +104,8 @@ PgResult PgSession::run(const char* sql, const std::vector<PgParam>& params) {
                                lengths.data(), formats.data(), 0));
   if (!result.ok() && PQstatus(conn_) != CONNECTION_OK) {
     result.lost_ = true;
-    if (result.error_.isEmpty()) result.error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (result.error_.isEmpty())
+      result.error_ = QString::fromUtf8(PQerrorMessage(conn_)).simplified();
     lastError_ = result.error_;
     disconnect();
   }
