@@ -5,6 +5,7 @@ POMU_BUILD_PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libssl-dev
   libx11-dev libxfixes-dev
+  libpq-dev postgresql
   fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-alsa
   fluid-soundfont-gm

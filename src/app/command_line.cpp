@@ -3,9 +3,11 @@
 #include "core/platform/data_folder.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
+#include "shared_stock/shared_stock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -30,9 +32,18 @@ int PrintVersion(const QStringList&) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int VerifyLog(const QStringList& args) {
-  if (args.size() > 1) {
-    PrintLine(stderr, "usage: pomurika --verify-log [folder]");
+int VerifyLog(const QStringList& given) {
+  QStringList args = given;
+  // --event NAME: the event's chain on the server named in the folder's
+  // sharing settings, instead of the folder's own log.
+  QString event;
+  if (!args.isEmpty() && args.first() == u"--event") {
+    if (args.size() < 2 || args.at(1).isEmpty()) args.append(QStringLiteral("-"));
+    event = args.at(1);
+    args = args.mid(2);
+  }
+  if (args.size() > 1 || event == u"-") {
+    PrintLine(stderr, "usage: pomurika --verify-log [--event NAME] [folder]");
     return kVerifyNoChain;
   }
   // Without a folder: the log the program itself writes, which for an
@@ -46,7 +57,21 @@ int VerifyLog(const QStringList& args) {
               "cannot verify: " + QDir::toNativeSeparators(folder).toUtf8() + " is not a folder");
     return kVerifyNoChain;
   }
-  const ChainVerdict verdict = VerifyLogChainFiles(QDir(folder).filePath(kLogFileName));
+  ChainVerdict verdict;
+  if (event.isEmpty()) {
+    verdict = VerifyLogChainFiles(QDir(folder).filePath(kLogFileName));
+  } else {
+    QFile file(QDir(folder).filePath(kSharedStockFileName));
+    const SharedStockSettings settings =
+        ParseSharedStockFile(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    if (settings.server.host.isEmpty()) {
+      PrintLine(stdout, "cannot verify: no server in " +
+                            QDir::toNativeSeparators(file.fileName()).toUtf8());
+      return kVerifyNoChain;
+    }
+    PgSession session(settings.server);
+    verdict = VerifyEventChain(session, event);
+  }
   PrintLine(stdout, ChainVerdictReport(verdict));
   switch (verdict.status) {
     case ChainStatus::Ok: return kVerifiedOk;

@@ -10,5 +10,8 @@
 //                           first record that does not match, and exits
 //                           0 when all match, 1 on a mismatch, 2 when there
 //                           is no chain or the files cannot be read.
+//   --verify-log --event NAME [folder]
+//                           the same for the event NAME's draws on the server
+//                           named in the folder's "pomushared.ini".
 // Empty when the arguments name no command: the program then starts as usual.
 std::optional<int> RunCommandLine(int argc, char* argv[]);

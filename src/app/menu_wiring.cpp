@@ -30,6 +30,7 @@
 #include "dialogs/system/k_verfrm_version.h"
 #include "dialogs/system/kanplay_display_mode.h"
 #include "dialogs/system/kansok_factory_settings.h"
+#include "dialogs/system/sstock01_shared_stock.h"
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "dialogs/tools/pmchk02_drawing_log.h"
 #include "engine/program_context.h"
@@ -41,8 +42,20 @@
 #include "screens/pomu_m3_picture_boxes.h"
 #include "screens/pomu_m4_full_pictures.h"
 #include "screens/qt_sound_player.h"
+#include "shared_stock/shared_stock_home.h"
 
 #include <memory>
+
+namespace {
+
+// Where the stock lives for this run: set up with the program's hooks,
+// changed by the sharing dialog.
+std::unique_ptr<SharedStockHome>& StockHome() {
+  static std::unique_ptr<SharedStockHome> home;
+  return home;
+}
+
+}  // namespace
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   // One line per entry; an entry left out stays disabled. Kmenu has already
@@ -58,10 +71,25 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     });
     tickets.exec();
   });
-  menu.setEntryAction(QStringLiteral("F07"), [&ctx] { ShowStatusTable(ctx, nullptr); });
+  menu.setEntryAction(QStringLiteral("F07"), [&ctx] {
+    // With a shared stock the table shows the event's counts as they are now
+    // (or, without the server, as this counter last saw them).
+    if (SharedStock* shared = StockHome()->stock()) shared->bringMirrorUp();
+    ShowStatusTable(ctx, nullptr);
+  });
   // Every drawing screen shows the same table over itself on Space or a right click.
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
-  menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] { PMCHK01(ctx, &menu).exec(); });
+  menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] {
+    // The simulation draws a whole stock in memory; a shared stock is never
+    // simulated, neither on the server nor on a copy that could be mistaken for it.
+    if (ctx.hooks.sharedDraw)
+      return ctx.prompter.message(
+          QStringLiteral("在庫を共有している間はシミュレーションできません。"),
+          MessageIcon::Information);
+    PMCHK01(ctx, &menu).exec();
+  });
+  menu.setEntryAction(QStringLiteral("SP28"),
+                      [&ctx, &menu] { SSTOCK01(ctx, *StockHome(), &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
   menu.setEntryAction(QStringLiteral("SP25"), [&ctx, &menu] {
     KANPLAY(
@@ -127,6 +155,8 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
 }
 
 void WireProgramHooks(ProgramContext& ctx) {
+  StockHome() = std::make_unique<SharedStockHome>(ctx);
+  StockHome()->load();
   // The settings rebuild measures both drums and each measurement saves
   // itself; a drum behaviour dialog asks with DrumSpeedSetupOrigin 1 and
   // takes the speeds unsaved.

@@ -69,6 +69,9 @@ struct ProgramHooks {
   std::function<bool()> rebuildDrumPictures;
   // Runs the drum speed measurement of screen 5 or 6, which saves by itself.
   std::function<void(int screenNo)> measureDrumSpeed;
+  // The draw with a stock shared with other counters (see DrawTicket); empty
+  // while this counter draws from its own files.
+  std::function<bool()> sharedDraw;
 };
 
 // The process-wide records and services. The running program holds one; a

@@ -1,11 +1,11 @@
 // The real draw lives in its own file so that tests, which script the draw,
 // link without it.
-#include "engine/draw.h"
+#include "engine/stock_home.h"
 #include "screens/drum_screen.h"
 
 template <int N>
 DrumScreenNo<N>::DrumScreenNo(ProgramContext& ctx, QWidget* parent)
-    : DrumScreenNo(ctx, DrawScreenServices{[&ctx] { return Draw(ctx); }, nullptr, nullptr},
+    : DrumScreenNo(ctx, DrawScreenServices{[&ctx] { return DrawTicket(ctx); }, nullptr, nullptr},
                    parent) {}
 
 template class DrumScreenNo<5>;

@@ -1,12 +1,13 @@
 // The real draw lives in its own file so that tests, which script the draw,
 // link without it.
-#include "engine/draw.h"
+#include "engine/stock_home.h"
 #include "screens/pomu_m1_text_reel.h"
 
 #include <QPointer>
 
 POMU_M1::POMU_M1(ProgramContext& ctx, QWidget* parent)
-    : POMU_M1(ctx, DrawScreenServices{[&ctx] { return Draw(ctx); }, nullptr, nullptr}, parent) {}
+    : POMU_M1(ctx, DrawScreenServices{[&ctx] { return DrawTicket(ctx); }, nullptr, nullptr},
+              parent) {}
 
 POMU_M1* POMU_M1::open(ProgramContext& ctx, const StatusTableOpener& statusTable) {
   // The screen does not block the menu, so the menu can be reached again while

@@ -1,7 +1,8 @@
 // The real draw lives in its own file so that tests, which script the draw,
 // link without it.
-#include "engine/draw.h"
+#include "engine/stock_home.h"
 #include "screens/pomu_m4_full_pictures.h"
 
 POMU_M4::POMU_M4(ProgramContext& ctx, QWidget* parent)
-    : POMU_M4(ctx, DrawScreenServices{[&ctx] { return Draw(ctx); }, nullptr, nullptr}, parent) {}
+    : POMU_M4(ctx, DrawScreenServices{[&ctx] { return DrawTicket(ctx); }, nullptr, nullptr},
+              parent) {}

@@ -1,0 +1,396 @@
+#include "shared_stock/shared_stock.h"
+
+#include "engine/data_files.h"
+#include "engine/draw_in_memory.h"
+#include "engine/draw_picks.h"
+#include "engine/drawing_log.h"
+#include "engine/record_file.h"
+#include "shared_stock/stock_schema.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+// Serialization failures and deadlocks are retried this many times before
+// the operator hears of them; a row lock makes them rare.
+constexpr int kDrawAttempts = 8;
+
+const QByteArray kNoHash(kChainHashSize, '\0');
+
+QByteArray LastLogRecord(const ProgramContext& ctx) {
+  QFile log(LogFilePath(ctx));
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  const qint64 records = LogRecordCount(log.size());
+  if (records == 0 || !log.seek((records - 1) * kLogRecordSize)) return {};
+  return log.read(kLogRecordSize);
+}
+
+}  // namespace
+
+QByteArray StockBytes(const ProbabilityData& stock) {
+  RecordWriter writer;
+  WriteProbabilityRecord(writer, stock);
+  return writer.bytes();
+}
+
+std::optional<ProbabilityData> StockFromBytes(const QByteArray& bytes) {
+  RecordReader reader(bytes);
+  ProbabilityData stock;
+  if (!ReadProbabilityRecord(reader, stock)) return std::nullopt;
+  return stock;
+}
+
+SharedStock::SharedStock(ProgramContext& ctx, SharedStockSettings settings)
+    : ctx_(ctx), settings_(std::move(settings)), session_(settings_.server) {}
+
+void SharedStock::tell(const QString& cause) {
+  ctx_.prompter.message(QStringLiteral("共有在庫のサーバー %1 で抽選できませんでした。\n原因: %2\n"
+                                       "もう一度クリックすると、あらためて試します。")
+                            .arg(settings_.server.display(), cause),
+                        MessageIcon::Warning);
+}
+
+bool SharedStock::ready(QString& cause) {
+  if (!session_.connect()) {
+    cause = QStringLiteral("接続できません（%1）").arg(session_.lastError());
+    return false;
+  }
+  if (schemaChecked_) return true;
+  const SchemaCheck check = EnsureStockSchema(session_);
+  if (check.state != SchemaState::Ready) {
+    cause = check.cause;
+    return false;
+  }
+  schemaChecked_ = true;
+  return true;
+}
+
+std::optional<EventSummary> SharedStock::readEvent(QString& cause, bool& missing) {
+  missing = false;
+  const PgResult r =
+      session_.exec("SELECT stock, kinds, drawn FROM pomurika.events WHERE name = $1",
+                    {PgParam::text(settings_.event)});
+  if (!r.ok()) {
+    cause = r.error();
+    return std::nullopt;
+  }
+  if (r.rows() == 0) {
+    missing = true;
+    cause = QStringLiteral("イベント「%1」はサーバーにありません").arg(settings_.event);
+    return std::nullopt;
+  }
+  const std::optional<ProbabilityData> stock = StockFromBytes(r.bytes(0, 0));
+  if (!stock) {
+    cause = QStringLiteral("イベント「%1」の在庫が読めません").arg(settings_.event);
+    return std::nullopt;
+  }
+  return EventSummary{*stock, static_cast<int>(r.number(0, 1)), r.number(0, 2)};
+}
+
+SharedStock::Outcome SharedStock::testConnection() {
+  QString cause;
+  if (!ready(cause)) return {Result::Failed, cause, std::nullopt};
+  bool missing = false;
+  std::optional<EventSummary> event = readEvent(cause, missing);
+  if (!event) return {missing ? Result::NoEvent : Result::Failed, cause, std::nullopt};
+  return {Result::Ok, {}, event};
+}
+
+SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kinds, bool replace) {
+  QString cause;
+  if (!ready(cause)) return {Result::Failed, cause, std::nullopt};
+  const auto fail = [this](const PgResult& r) {
+    if (!r.lostConnection()) session_.exec("ROLLBACK");
+    return Outcome{Result::Failed, r.error(), std::nullopt};
+  };
+  PgResult r = session_.exec("BEGIN");
+  if (!r.ok()) return fail(r);
+  r = session_.exec("SELECT stock, kinds, drawn FROM pomurika.events WHERE name = $1 FOR UPDATE",
+                    {PgParam::text(settings_.event)});
+  if (!r.ok()) return fail(r);
+  if (r.rows() > 0 && !replace) {
+    session_.exec("ROLLBACK");
+    std::optional<ProbabilityData> existing = StockFromBytes(r.bytes(0, 0));
+    return {Result::EventExists,
+            {},
+            EventSummary{existing.value_or(ProbabilityData{}), static_cast<int>(r.number(0, 1)),
+                         r.number(0, 2)}};
+  }
+  // Draws go with their event (ON DELETE CASCADE).
+  r = session_.exec("DELETE FROM pomurika.events WHERE name = $1",
+                    {PgParam::text(settings_.event)});
+  if (!r.ok()) return fail(r);
+  r = session_.exec(
+      "INSERT INTO pomurika.events (name, stock, kinds, drawn, last_hash, published_by)"
+      " VALUES ($1, $2, $3, 0, $4, $5)",
+      {PgParam::text(settings_.event), PgParam::raw(StockBytes(stock)), PgParam::number(kinds),
+       PgParam::raw(kNoHash), PgParam::text(settings_.counter)});
+  if (!r.ok()) return fail(r);
+  r = session_.exec("COMMIT");
+  if (!r.ok()) return fail(r);
+  settings_.joinedAfter = 0;
+  return {Result::Ok, {}, EventSummary{stock, kinds, 0}};
+}
+
+SharedStock::Outcome SharedStock::join() {
+  Outcome outcome = testConnection();
+  if (!outcome.ok()) return outcome;
+  ctx_.prob = outcome.event->stock;
+  if (!SaveProbabilityData(ctx_))
+    return {Result::Failed, QStringLiteral("抽選データを保存できません"), outcome.event};
+  settings_.joinedAfter = outcome.event->drawn;
+  return outcome;
+}
+
+SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cause,
+                                          QByteArray& record) {
+  const auto abandon = [this, &cause](const PgResult& r) {
+    cause = r.error();
+    if (r.lostConnection()) return Attempt::Retry;
+    session_.exec("ROLLBACK");
+    return IsRetryableState(r.sqlState()) ? Attempt::Retry : Attempt::Failed;
+  };
+  PgResult r = session_.exec("BEGIN");
+  if (!r.ok()) return abandon(r);
+  r = session_.exec(
+      "SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1 FOR UPDATE",
+      {PgParam::text(settings_.event)});
+  if (!r.ok()) return abandon(r);
+  const auto refuse = [this, &cause](const QString& why) {
+    session_.exec("ROLLBACK");
+    cause = why;
+    return Attempt::Failed;
+  };
+  if (r.rows() == 0)
+    return refuse(QStringLiteral("イベント「%1」はサーバーにありません").arg(settings_.event));
+  const std::optional<ProbabilityData> stock = StockFromBytes(r.bytes(0, 0));
+  if (!stock)
+    return refuse(QStringLiteral("イベント「%1」の在庫が読めません").arg(settings_.event));
+  const int kinds = KindsInUse(ctx_.env);
+  if (r.number(0, 1) != kinds)
+    return refuse(QStringLiteral("イベントの景品は%1種類、このカウンターの設定は%2種類です")
+                      .arg(r.number(0, 1))
+                      .arg(kinds));
+  if (stock->RemainingCount <= 0) return refuse(QStringLiteral("イベントの在庫がなくなりました"));
+  const qint64 seq = r.number(0, 2) + 1;
+  const QByteArray previousHash = r.bytes(0, 3);
+
+  // The engine's own draw, on the event's stock.
+  ctx_.prob = *stock;
+  DecideTicket(ctx_);
+  DecideShow(ctx_);
+  const ProbabilityData& after = ctx_.prob;
+  const QDateTime now = ctx_.clock.now();
+  record = BuildLogRecord(after.TotalCount - after.RemainingCount,
+                          static_cast<qint16>(ctx_.run.WinKind + 1), ctx_.run.ReachState, now);
+  const QByteArray hash = ChainLink(previousHash, record);
+
+  // One statement for both writes: a round trip less while the row is locked.
+  r = session_.exec(
+      "WITH moved AS (UPDATE pomurika.events SET stock = $2, drawn = $3, last_hash = $4"
+      " WHERE name = $1 RETURNING name)"
+      " INSERT INTO pomurika.draws (event, seq, draw_id, counter, drawn_at, kind, record, "
+      "chain_hash)"
+      " SELECT name, $3, $5::uuid, $6, $7::timestamptz, $8, $9, $4 FROM moved",
+      {PgParam::text(settings_.event), PgParam::raw(StockBytes(after)), PgParam::number(seq),
+       PgParam::raw(hash), PgParam{drawId, false}, PgParam::text(settings_.counter),
+       PgParam::text(now.toString(Qt::ISODateWithMs)), PgParam::number(ctx_.run.WinKind + 1),
+       PgParam::raw(record)});
+  if (!r.ok()) return abandon(r);
+  r = session_.exec("COMMIT");
+  if (r.ok()) return Attempt::Committed;
+  cause = r.error();
+  if (r.lostConnection()) return Attempt::Unknown;
+  // The server refused the commit: it rolled back by itself.
+  return IsRetryableState(r.sqlState()) ? Attempt::Retry : Attempt::Failed;
+}
+
+SharedStock::Resolution SharedStock::resolveUnknown(const QByteArray& drawId, QString& cause,
+                                                    QByteArray& record) {
+  // Reconnect and read the draw back. Taking the event's row lock first waits
+  // for the lost transaction to end either way, so "not there" is final.
+  if (!ready(cause)) return Resolution::Unknown;
+  PgResult r = session_.exec("BEGIN");
+  if (r.ok()) r = session_.exec("SET LOCAL lock_timeout = '10s'");
+  if (r.ok())
+    r = session_.exec("SELECT 1 FROM pomurika.events WHERE name = $1 FOR UPDATE",
+                      {PgParam::text(settings_.event)});
+  if (r.ok())
+    r = session_.exec("SELECT record FROM pomurika.draws WHERE draw_id = $1::uuid",
+                      {PgParam{drawId, false}});
+  if (!r.ok()) {
+    cause = r.error();
+    if (!r.lostConnection()) session_.exec("ROLLBACK");
+    return Resolution::Unknown;
+  }
+  session_.exec("ROLLBACK");
+  if (r.rows() == 0) return Resolution::NotCommitted;
+  record = r.bytes(0, 0);
+  return Resolution::Committed;
+}
+
+bool SharedStock::mirror(const QByteArray& record) {
+  lastRecord_ = record;
+  // The stock first, then the record, as a local draw saves them; a crash
+  // between the two is mended from the server at the next start.
+  bool ok = SaveProbabilityData(ctx_);
+  if (ok && ctx_.env.LogOn == -1) ok = AppendLogRecord(ctx_, record);
+  if (!ok) mirrorBehind_ = true;
+  return ok;
+}
+
+bool SharedStock::draw() {
+  const ProbabilityData before = ctx_.prob;
+  QElapsedTimer timer;
+  timer.start();
+  QString cause;
+  if (mirrorBehind_) {
+    const Outcome caughtUp = bringMirrorUp();
+    if (!caughtUp.ok()) {
+      ctx_.prob = before;
+      tell(QStringLiteral("このカウンターの在庫をサーバーに合わせられません（%1）")
+               .arg(caughtUp.cause));
+      return false;
+    }
+  }
+  const QByteArray drawId = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  QByteArray record;
+  bool reconnected = false;
+  for (int attempt = 0; attempt < kDrawAttempts; ++attempt) {
+    if (!ready(cause)) break;
+    Attempt outcome = tryDraw(drawId, cause, record);
+    if (outcome == Attempt::Unknown) {
+      const Resolution resolution = resolveUnknown(drawId, cause, record);
+      if (resolution == Resolution::NotCommitted) {
+        cause = QStringLiteral("接続が切れ、抽選は記録されませんでした");
+        break;
+      }
+      if (resolution == Resolution::Unknown) {
+        mirrorBehind_ = true;
+        cause = QStringLiteral("接続が切れ、抽選が記録されたか確認できません（%1）").arg(cause);
+        break;
+      }
+      // Committed after all: the results in ctx are the ones committed.
+      outcome = Attempt::Committed;
+    }
+    if (outcome == Attempt::Committed) {
+      lastCommitMs_ = timer.nsecsElapsed() / 1e6;
+      mirror(record);
+      lastMirrorMs_ = timer.nsecsElapsed() / 1e6;
+      return true;
+    }
+    if (outcome == Attempt::Failed) break;
+    // A lost connection before the commit: the server rolled back. One new
+    // connection is tried before the operator hears of it.
+    if (!session_.connected()) {
+      if (reconnected) break;
+      reconnected = true;
+    }
+  }
+  ctx_.prob = before;
+  if (cause.isEmpty()) cause = session_.lastError();
+  tell(cause);
+  return false;
+}
+
+SharedStock::Outcome SharedStock::bringMirrorUp() {
+  QString cause;
+  if (!ready(cause)) return {Result::Failed, cause, std::nullopt};
+  bool missing = false;
+  std::optional<EventSummary> event = readEvent(cause, missing);
+  if (!event) return {missing ? Result::NoEvent : Result::Failed, cause, std::nullopt};
+  if (ctx_.env.LogOn == -1) {
+    const PgResult r = session_.exec(
+        "SELECT record FROM pomurika.draws WHERE event = $1 AND counter = $2 AND seq > $3"
+        " ORDER BY seq",
+        {PgParam::text(settings_.event), PgParam::text(settings_.counter),
+         PgParam::number(settings_.joinedAfter)});
+    if (!r.ok()) return {Result::Failed, r.error(), std::nullopt};
+    // The log ends with one of our draws; the ones after it are missing.
+    const QByteArray last = LastLogRecord(ctx_);
+    int next = 0;
+    for (int row = r.rows() - 1; row >= 0; --row) {
+      if (r.bytes(row, 0) == last) {
+        next = row + 1;
+        break;
+      }
+    }
+    QByteArray missingRecords;
+    for (int row = next; row < r.rows(); ++row) missingRecords += r.bytes(row, 0);
+    if (!missingRecords.isEmpty() && !AppendLogRecord(ctx_, missingRecords))
+      return {Result::Failed, QStringLiteral("ログを保存できません"), event};
+  }
+  ctx_.prob = event->stock;
+  ProbabilityData onDisk;
+  if (!ReadProbabilityFile(ctx_.filePath(kProbabilityFileName), onDisk) || !(onDisk == ctx_.prob)) {
+    if (!SaveProbabilityData(ctx_))
+      return {Result::Failed, QStringLiteral("抽選データを保存できません"), event};
+  }
+  mirrorBehind_ = false;
+  return {Result::Ok, {}, event};
+}
+
+std::optional<std::vector<EventDraw>> SharedStock::eventDraws(QString* cause) {
+  QString why;
+  if (!ready(why)) {
+    if (cause) *cause = why;
+    return std::nullopt;
+  }
+  const PgResult r = session_.exec(
+      "SELECT seq, counter, record, chain_hash FROM pomurika.draws WHERE event = $1 ORDER BY seq",
+      {PgParam::text(settings_.event)});
+  if (!r.ok()) {
+    if (cause) *cause = r.error();
+    return std::nullopt;
+  }
+  std::vector<EventDraw> draws;
+  draws.reserve(r.rows());
+  for (int row = 0; row < r.rows(); ++row)
+    draws.push_back({r.number(row, 0), r.text(row, 1), r.bytes(row, 2), r.bytes(row, 3)});
+  return draws;
+}
+
+ChainVerdict VerifyEventChain(PgSession& session, const QString& event) {
+  ChainVerdict verdict;
+  const auto unreadable = [&verdict](const QString& cause) {
+    verdict.status = ChainStatus::Unreadable;
+    verdict.cause = cause;
+    return verdict;
+  };
+  if (!session.connect()) return unreadable(session.lastError());
+  const SchemaCheck schema = EnsureStockSchema(session);
+  if (schema.state != SchemaState::Ready) return unreadable(schema.cause);
+  // One snapshot for the event's row and its draws.
+  session.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const PgResult head = session.exec("SELECT drawn, last_hash FROM pomurika.events WHERE name = $1",
+                                     {PgParam::text(event)});
+  const PgResult rows = session.exec(
+      "SELECT seq, record, chain_hash FROM pomurika.draws WHERE event = $1 ORDER BY seq",
+      {PgParam::text(event)});
+  session.exec("ROLLBACK");
+  if (!head.ok()) return unreadable(head.error());
+  if (!rows.ok()) return unreadable(rows.error());
+  if (head.rows() == 0) return unreadable(QStringLiteral("no event named \"%1\"").arg(event));
+  verdict.records = rows.rows();
+  QByteArray previous = kNoHash;
+  const auto mismatch = [&verdict](qint64 record, ChainFault fault) {
+    verdict.status = ChainStatus::Mismatch;
+    verdict.record = record;
+    verdict.fault = fault;
+    return verdict;
+  };
+  for (int row = 0; row < rows.rows(); ++row) {
+    const qint64 expected = row + 1;
+    if (rows.number(row, 0) != expected) return mismatch(expected, ChainFault::MissingFromLog);
+    const QByteArray record = rows.bytes(row, 1);
+    if (record.size() != kLogRecordSize) return mismatch(expected, ChainFault::BrokenLine);
+    previous = ChainLink(previous, record);
+    if (rows.bytes(row, 2) != previous) return mismatch(expected, ChainFault::Differs);
+  }
+  if (head.number(0, 0) != verdict.records)
+    return mismatch(verdict.records + 1, ChainFault::MissingFromLog);
+  if (head.bytes(0, 1) != previous) return mismatch(verdict.records, ChainFault::Differs);
+  return verdict;
+}

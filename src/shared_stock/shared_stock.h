@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/log_chain.h"
+#include "engine/probability_data.h"
+#include "engine/program_context.h"
+#include "shared_stock/pg_session.h"
+#include "shared_stock/shared_stock_settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One stock drawn from by several counters: the event's row on the server is
+// the source of truth, and this counter's data files are its mirror.
+//
+// A draw is one transaction: the event's row is locked (SELECT ... FOR
+// UPDATE), its stock read, the engine's own in-memory draw run on it (the
+// same DecideTicket/DecideShow as a local draw and the simulation), the
+// counts written back and the draw's row inserted with its chain hash. Only
+// after the commit are "KAKURITU.REC" and the drawing log brought up to it,
+// through the same durable path as a local draw; then the screen animates.
+
+// What the event holds now, for questions and the status table.
+struct EventSummary {
+  ProbabilityData stock;
+  int kinds = 0;
+  qint64 drawn = 0;  // draws made with the shared stock so far
+};
+
+// One draw of the event, for the log viewer and the checks.
+struct EventDraw {
+  qint64 seq = 0;
+  QString counter;
+  QByteArray record;  // the 32-byte log record
+  QByteArray chainHash;
+};
+
+class SharedStock {
+ public:
+  // How an operation ended. cause is Japanese, for the operator.
+  enum class Result { Ok, Failed, NoEvent, EventExists };
+  struct Outcome {
+    Result result = Result::Failed;
+    QString cause;
+    std::optional<EventSummary> event;  // the existing event, for EventExists
+    bool ok() const { return result == Result::Ok; }
+  };
+
+  SharedStock(ProgramContext& ctx, SharedStockSettings settings);
+
+  const SharedStockSettings& settings() const { return settings_; }
+  PgSession& session() { return session_; }
+
+  // Connects, creates or checks the tables and reads the event. Ok with the
+  // event's summary; NoEvent when the server has no event of that name.
+  Outcome testConnection();
+  // Makes stock (with kinds kinds in use) the event's stock. An existing event
+  // is replaced, with all its draws, only when replace is true; otherwise
+  // EventExists with its summary, so that the caller can ask.
+  Outcome publish(const ProbabilityData& stock, int kinds, bool replace);
+  // Replaces this counter's stock by the event's and remembers where its own
+  // draws begin. The settings file is written by the caller.
+  Outcome join();
+
+  // The draw with the shared stock, for the screens: true when it is
+  // committed on the server (and, as far as the disk allows, in the mirror);
+  // the results are then in ctx.run and the stock in ctx.prob. False, after
+  // one message naming the server and the cause, when it is not: nothing is
+  // shown, ctx.prob is as before and the next click tries again.
+  bool draw();
+  // Brings the mirror up to the server: the event's stock into
+  // "KAKURITU.REC", and this counter's draws that the log lacks (a crash
+  // between commit and mirror) appended in order. Run before the first draw
+  // of a run and after a draw whose mirror is not known to be complete.
+  Outcome bringMirrorUp();
+
+  // The event's draws in order, from every counter.
+  std::optional<std::vector<EventDraw>> eventDraws(QString* cause = nullptr);
+
+  // Timing of the last draw, for the figures: milliseconds from the start of
+  // the transaction to its commit, and to the end of the mirror.
+  double lastCommitMs() const { return lastCommitMs_; }
+  double lastMirrorMs() const { return lastMirrorMs_; }
+  // The 32-byte log record of the last committed draw.
+  const QByteArray& lastRecord() const { return lastRecord_; }
+
+ private:
+  enum class Attempt { Committed, Retry, Failed, Unknown };
+  Attempt tryDraw(const QByteArray& drawId, QString& cause, QByteArray& record);
+  enum class Resolution { Committed, NotCommitted, Unknown };
+  Resolution resolveUnknown(const QByteArray& drawId, QString& cause, QByteArray& record);
+  bool mirror(const QByteArray& record);
+  bool ready(QString& cause);
+  std::optional<EventSummary> readEvent(QString& cause, bool& missing);
+  void tell(const QString& cause);
+
+  ProgramContext& ctx_;
+  SharedStockSettings settings_;
+  PgSession session_;
+  bool schemaChecked_ = false;
+  // A draw whose commit could not be confirmed or whose mirror failed, or a
+  // start after a crash: the mirror is brought up before the next draw.
+  bool mirrorBehind_ = true;
+  double lastCommitMs_ = 0;
+  double lastMirrorMs_ = 0;
+  QByteArray lastRecord_;
+};
+
+// Verifies the event's chain on the server: sequence numbers 1, 2, ...
+// without a gap, every chain hash recomputed from the one before and the
+// record, and the event's last hash the last draw's. The verdict as the
+// drawing log's (records = draws, record = the first draw that fails).
+ChainVerdict VerifyEventChain(PgSession& session, const QString& event);
+
+// The stock record's bytes, as "KAKURITU.REC" holds them, and back.
+QByteArray StockBytes(const ProbabilityData& stock);
+std::optional<ProbabilityData> StockFromBytes(const QByteArray& bytes);
