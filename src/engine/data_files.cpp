@@ -103,7 +103,7 @@ QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const QB
   const QString stamp = ctx.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
   for (int n = 1; n < 100; ++n) {
-    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+    QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
     const QString copy = QFileInfo(path).absoluteDir().filePath(name);
     if (DataFilePlaceOf(copy) != DataFilePlace::Missing) continue;
     FileFailure failure;

@@ -178,7 +178,7 @@ QByteArray LogCsv(QByteArrayView log) {
 
 ChunkStep LogCsvSource::next(QByteArray& chunk) {
   // 2,048 records: the block and its CSV stay in the processor's cache.
-  constexpr qsizetype kBlockBytes = 2048 * kLogRecordSize;
+  constexpr qsizetype kBlockBytes = qsizetype{2048} * kLogRecordSize;
   if (!file_.isOpen()) {
     const DataFilePlace place = DataFilePlaceOf(path_);
     if (place == DataFilePlace::Missing) return ChunkStep::Done;
