@@ -10,6 +10,10 @@ display=:${2:-99}
 runs=${3:-15}
 idle_seconds=30
 
+# scripts/test builds without the benchmarks.
+cmake -S . -B "$build" -DPOMU_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target minimal_window pomurika >/dev/null
+
 program_folder=$(mktemp -d)
 cp -r "$build/bin/." "$program_folder/"
 rm -f "$program_folder"/*.REC "$program_folder"/pomulog.dat "$program_folder"/pomurika.lock

@@ -7,3 +7,36 @@ target_compile_options(pomu_settings INTERFACE -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(pomu_settings INTERFACE -Wno-maybe-uninitialized)
 endif()
+
+# Sanitized builds of everything of ours, in a build folder of their own
+# (scripts/test): "address,undefined" or "thread". Any finding ends the
+# process, so a test cannot pass over one.
+set(POMU_SANITIZE "" CACHE STRING "Sanitizers for our code: address,undefined or thread (empty: none)")
+if(POMU_SANITIZE)
+  set(POMU_SANITIZE_FLAGS -fsanitize=${POMU_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(pomu_settings INTERFACE ${POMU_SANITIZE_FLAGS})
+  target_link_options(pomu_settings INTERFACE ${POMU_SANITIZE_FLAGS})
+endif()
+
+# ccache and precompiled headers: ccache only caches a compile that uses a
+# precompiled header when it may ignore the header's own macros and time
+# stamps (pch_defines, time_macros), and with gcc only when the preprocessed
+# text names the header (-fpch-preprocess). The launcher given on the command
+# line is wrapped so that every build of this tree gets the setting.
+get_filename_component(pomu_launcher_name "${CMAKE_CXX_COMPILER_LAUNCHER}" NAME)
+if(pomu_launcher_name STREQUAL "ccache")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+    CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(pomu_settings INTERFACE -fpch-preprocess)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(pomu_settings INTERFACE -Xclang -fno-pch-timestamp)
+  endif()
+endif()
+
+# The Qt headers most files of a layer include, compiled once per target
+# instead of once per file (target_precompile_headers in each CMakeLists).
+set(POMU_PCH_QT_CORE <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QString> <QStringList>)
+set(POMU_PCH_QT_WIDGETS ${POMU_PCH_QT_CORE} <QAbstractButton> <QApplication> <QCheckBox>
+  <QComboBox> <QGroupBox> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMouseEvent> <QPainter>
+  <QPixmap> <QRadioButton> <QScrollBar> <QTimer> <QWidget>)

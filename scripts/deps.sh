@@ -15,8 +15,9 @@ POMU_BUILD_PACKAGES=(
 POMU_PACKAGE_PACKAGES=(
   dpkg-dev file desktop-file-utils
 )
+# g++ brings the runtimes of its sanitizers (libasan, libubsan, libtsan).
 POMU_TEST_PACKAGES=(
-  clang-14 libclang-rt-14-dev clang-format
+  clang-14 libclang-rt-14-dev clang-format clang-tidy-14
   xvfb xauth x11-utils imagemagick xdotool strace
   pulseaudio pulseaudio-utils
 )

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 what="${1:-figures}"
 display="${2:-:63}"
+cmake -S . -B build -DPOMU_BUILD_BENCH=ON >/dev/null # scripts/test builds without them
 ninja -C build -j2 drum_figures >/dev/null
 program=build/bench/drum_figures
 

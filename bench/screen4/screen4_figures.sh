@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 what="${1:-figures}"
 display="${2:-:62}"
+cmake -S . -B build -DPOMU_BUILD_BENCH=ON >/dev/null # scripts/test builds without them
 ninja -C build -j2 screen4_figures pomu_assets >/dev/null
 program=build/bench/screen4_figures
 

@@ -7,6 +7,9 @@
 set -e
 build=${1:-build}
 scratch=${2:-$(mktemp -d)}
+# scripts/test builds without the benchmarks.
+cmake -S "$(dirname "$0")/../.." -B "$build" -DPOMU_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target strip_figures >/dev/null
 figures="$build/bench/strip_figures"
 for size in "1920 1080" "3840 2160"; do
   "$figures" pictures "$scratch" $size 12

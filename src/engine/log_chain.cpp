@@ -241,7 +241,7 @@ ChainTail ReadChainTail(QIODevice& chain) {
   ChainTail tail;
   tail.lastHash = QByteArray(kChainHashSize, '\0');
   const qint64 size = chain.size();
-  const qint64 from = std::max<qint64>(0, size - 2 * kLongestLine);
+  const qint64 from = std::max<qint64>(0, size - qint64{2} * kLongestLine);
   QByteArray bytes;
   if (chain.seek(from)) bytes = chain.read(size - from);
   // A line without its end was cut short by a crash: it does not count. A

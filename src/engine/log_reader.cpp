@@ -185,7 +185,7 @@ QByteArray LogCsv(QByteArrayView log) {
 
 ChunkStep LogCsvSource::next(QByteArray& chunk) {
   // 2,048 records: the block and its CSV stay in the processor's cache.
-  constexpr qsizetype kBlockBytes = 2048 * kLogRecordSize;
+  constexpr qsizetype kBlockBytes = qsizetype{2048} * kLogRecordSize;
   if (!file_.isOpen()) {
     if (DataFilePlaceOf(path_) == DataFilePlace::Missing) return ChunkStep::Done;
     // Through the data-file gate: a pipe or a device in the log's place would never end.

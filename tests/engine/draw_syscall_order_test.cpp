@@ -100,6 +100,11 @@ TEST(DrawSyscallOrder, EverythingIsOnDiskBeforeTheDrawIsTold) {
 
   const QString tracePath = ctx.filePath(QStringLiteral("trace.txt"));
   QProcess child;
+  // A sanitized build's leak check cannot run under a tracer and would fail
+  // the child at its exit; the draws it traces are the same without it.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  child.setProcessEnvironment(environment);
   child.start(strace, {QStringLiteral("-f"), QStringLiteral("-o"), tracePath, QStringLiteral("-e"),
                        QStringLiteral("trace=openat,write,pwrite64,fsync,fdatasync,rename,"
                                       "renameat,renameat2,unlink,unlinkat,close"),
