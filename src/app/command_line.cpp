@@ -30,9 +30,23 @@ int PrintVersion(const QStringList&) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int VerifyLog(const QStringList& args) {
+int VerifyLog(const QStringList& arguments) {
+  // "--expect CODE" anywhere after the command: the code noted during the event.
+  QStringList args = arguments;
+  QString expected;
+  const qsizetype expect = args.indexOf(QStringLiteral("--expect"));
+  if (expect >= 0) {
+    if (expect + 1 >= args.size() ||
+        (expected = NormalisedChainHeadCode(args[expect + 1])).isEmpty()) {
+      PrintLine(stderr,
+                "usage: pomurika --verify-log [folder] [--expect CODE]\n"
+                "CODE is the 検証コード shown during the event, e.g. 1a2b3c4d-120");
+      return kVerifyNoChain;
+    }
+    args.remove(expect, 2);
+  }
   if (args.size() > 1) {
-    PrintLine(stderr, "usage: pomurika --verify-log [folder]");
+    PrintLine(stderr, "usage: pomurika --verify-log [folder] [--expect CODE]");
     return kVerifyNoChain;
   }
   // Without a folder: the log the program itself writes, which for an
@@ -46,8 +60,27 @@ int VerifyLog(const QStringList& args) {
               "cannot verify: " + QDir::toNativeSeparators(folder).toUtf8() + " is not a folder");
     return kVerifyNoChain;
   }
-  const ChainVerdict verdict = VerifyLogChainFiles(QDir(folder).filePath(kLogFileName));
-  PrintLine(stdout, ChainVerdictReport(verdict));
+  const QString logPath = QDir(folder).filePath(kLogFileName);
+  const ChainVerdict verdict = VerifyLogChainFiles(logPath);
+  if (verdict.status != ChainStatus::Ok || expected.isEmpty()) {
+    PrintLine(stdout, ChainVerdictReport(verdict));
+  } else {
+    // The chain holds, so its last line is the hash of every record before
+    // it: the code it gives is the one the verified log leads to.
+    const QString head = LogChainHeadCode(logPath);
+    if (head.isEmpty()) {
+      PrintLine(stdout, "cannot verify: the chain could not be read again for its code");
+      return kVerifyNoChain;
+    }
+    if (head != expected) {
+      PrintLine(stdout, "MISMATCH code: the log leads to " + head.toLatin1() + ", not " +
+                            expected.toLatin1() +
+                            " (records were removed or added, or the log and its chain were "
+                            "rewritten, since the code was noted)");
+      return kVerifyMismatch;
+    }
+    PrintLine(stdout, ChainVerdictReport(verdict) + ", code " + head.toLatin1());
+  }
   switch (verdict.status) {
     case ChainStatus::Ok: return kVerifiedOk;
     case ChainStatus::Mismatch: return kVerifyMismatch;

@@ -10,5 +10,8 @@
 //                           first record that does not match, and exits
 //                           0 when all match, 1 on a mismatch, 2 when there
 //                           is no chain or the files cannot be read.
+//     --expect CODE         also checks that the log still leads to the
+//                           検証コード noted during the event ("1a2b3c4d-120"):
+//                           exit 1 when it leads to another code.
 // Empty when the arguments name no command: the program then starts as usual.
 std::optional<int> RunCommandLine(int argc, char* argv[]);

@@ -32,6 +32,8 @@ bool Draw(ProgramContext& ctx) {
   const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
 
   LoadProbabilityData(ctx);
+  // A stock that is not on disk, or whose kinds disagree with the settings, is never drawn from.
+  if (!StockMayBeDrawn(ctx)) return false;
   const ProbabilityData before = p;
   // A draw cut short by a crash is settled first, so that this one follows
   // it in the log. Settling touches the log only, never the stock.

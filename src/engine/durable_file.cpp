@@ -240,8 +240,8 @@ bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFa
   return writer.finish(failure);
 }
 
-bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure,
-                     FileCalls& calls) {
+bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure, FileCalls& calls,
+                     qint64 maxBytes) {
   // O_NONBLOCK: a pipe put in the file's place must not hang the program.
   const int fd =
       calls.open(QFile::encodeName(path), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
@@ -256,6 +256,11 @@ bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failur
     calls.close(fd);
     return Fail(failure, "open", code);
   }
+  const auto tooLarge = [&](qint64 size) { return maxBytes >= 0 && size > maxBytes; };
+  if (tooLarge(st.st_size)) {
+    calls.close(fd);
+    return Fail(failure, "size", EFBIG);
+  }
   bytes.clear();
   char buffer[16384];
   for (;;) {
@@ -268,6 +273,11 @@ bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failur
     }
     if (got == 0) break;
     bytes.append(buffer, got);
+    // A file that grows while it is read is held to the same bound.
+    if (tooLarge(bytes.size())) {
+      calls.close(fd);
+      return Fail(failure, "size", EFBIG);
+    }
   }
   calls.close(fd);
   return true;

@@ -109,9 +109,10 @@ class DurableFileWriter {
 };
 
 // Reads the whole regular file at path. Fails without following a link and
-// without opening a device or a folder.
+// without opening a device or a folder. With maxBytes of 0 or more, a file
+// larger than that fails as EFBIG (step "size") without being read further.
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure = nullptr,
-                     FileCalls& calls = SystemFileCalls());
+                     FileCalls& calls = SystemFileCalls(), qint64 maxBytes = -1);
 
 // True when a new file can be created in folder right now: creates and
 // removes one of our temporary files there. failure says why not.
