@@ -238,6 +238,12 @@ void Screen1Test::neverTheSameKindTwiceInARow() {
     e.KindCount = 3;
     e.SpinTime1 = 20;
   });
+  // Three kinds hold the 100 tickets: no tickets in kinds the screen does not show.
+  ProbabilityData& p = s.t.ctx.prob;
+  for (int i = 3; i < 12; ++i) p.SetCount[i] = p.DrawnCount[i] = 0;
+  p.SetCount[2] = 100 - p.SetCount[0] - p.SetCount[1];
+  RecomputeProbabilities(p, 3, 0);
+  QVERIFY(SaveProbabilityData(s.t.ctx));
   QVERIFY(s.screen->load());
   s.clickBackground();
   QList<int> shown;
