@@ -32,18 +32,34 @@ int PrintVersion(const QStringList&) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int VerifyLog(const QStringList& given) {
-  QStringList args = given;
+// Takes "FLAG VALUE" out of args. False when the flag is there without a
+// value; value stays empty when the flag is not there.
+bool TakeOption(QStringList& args, const QString& flag, QString& value) {
+  const qsizetype at = args.indexOf(flag);
+  if (at < 0) return true;
+  if (at + 1 >= args.size() || args.at(at + 1).isEmpty()) return false;
+  value = args.at(at + 1);
+  args.remove(at, 2);
+  return true;
+}
+
+int VerifyLog(const QStringList& arguments) {
+  static const char kUsage[] =
+      "usage: pomurika --verify-log [folder] [--expect CODE]\n"
+      "       pomurika --verify-log --event NAME [folder]\n"
+      "CODE is the 検証コード shown during the event, e.g. 1a2b3c4d-120";
   // --event NAME: the event's chain on the server named in the folder's
-  // sharing settings, instead of the folder's own log.
+  // sharing settings, instead of the folder's own log. --expect CODE: the
+  // code noted during the event, which the folder's log must still lead to.
+  QStringList args = arguments;
   QString event;
-  if (!args.isEmpty() && args.first() == u"--event") {
-    if (args.size() < 2 || args.at(1).isEmpty()) args.append(QStringLiteral("-"));
-    event = args.at(1);
-    args = args.mid(2);
-  }
-  if (args.size() > 1 || event == u"-") {
-    PrintLine(stderr, "usage: pomurika --verify-log [--event NAME] [folder]");
+  QString expectGiven;
+  const bool optionsRead = TakeOption(args, QStringLiteral("--event"), event) &&
+                           TakeOption(args, QStringLiteral("--expect"), expectGiven);
+  const QString expected = NormalisedChainHeadCode(expectGiven);
+  if (!optionsRead || args.size() > 1 || (!expectGiven.isEmpty() && expected.isEmpty()) ||
+      (!event.isEmpty() && !expected.isEmpty())) {
+    PrintLine(stderr, kUsage);
     return kVerifyNoChain;
   }
   // Without a folder: the log the program itself writes, which for an
@@ -57,9 +73,10 @@ int VerifyLog(const QStringList& given) {
               "cannot verify: " + QDir::toNativeSeparators(folder).toUtf8() + " is not a folder");
     return kVerifyNoChain;
   }
+  const QString logPath = QDir(folder).filePath(kLogFileName);
   ChainVerdict verdict;
   if (event.isEmpty()) {
-    verdict = VerifyLogChainFiles(QDir(folder).filePath(kLogFileName));
+    verdict = VerifyLogChainFiles(logPath);
   } else {
     QFile file(QDir(folder).filePath(kSharedStockFileName));
     const SharedStockSettings settings =
@@ -72,7 +89,25 @@ int VerifyLog(const QStringList& given) {
     PgSession session(settings.server);
     verdict = VerifyEventChain(session, event);
   }
-  PrintLine(stdout, ChainVerdictReport(verdict));
+  if (verdict.status != ChainStatus::Ok || expected.isEmpty()) {
+    PrintLine(stdout, ChainVerdictReport(verdict));
+  } else {
+    // The chain holds, so its last line is the hash of every record before
+    // it: the code it gives is the one the verified log leads to.
+    const QString head = LogChainHeadCode(logPath);
+    if (head.isEmpty()) {
+      PrintLine(stdout, "cannot verify: the chain could not be read again for its code");
+      return kVerifyNoChain;
+    }
+    if (head != expected) {
+      PrintLine(stdout, "MISMATCH code: the log leads to " + head.toLatin1() + ", not " +
+                            expected.toLatin1() +
+                            " (records were removed or added, or the log and its chain were "
+                            "rewritten, since the code was noted)");
+      return kVerifyMismatch;
+    }
+    PrintLine(stdout, ChainVerdictReport(verdict) + ", code " + head.toLatin1());
+  }
   switch (verdict.status) {
     case ChainStatus::Ok: return kVerifiedOk;
     case ChainStatus::Mismatch: return kVerifyMismatch;

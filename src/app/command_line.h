@@ -10,6 +10,9 @@
 //                           first record that does not match, and exits
 //                           0 when all match, 1 on a mismatch, 2 when there
 //                           is no chain or the files cannot be read.
+//     --expect CODE         also checks that the log still leads to the
+//                           検証コード noted during the event ("1a2b3c4d-120"):
+//                           exit 1 when it leads to another code.
 //   --verify-log --event NAME [folder]
 //                           the same for the event NAME's draws on the server
 //                           named in the folder's "pomushared.ini".

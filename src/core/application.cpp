@@ -39,7 +39,8 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
 
   // The data folder holds the data files and the defaults they name; it is
   // also the working folder. A copy in a folder of its own keeps it there.
-  const QString folder = PrepareDataFolder(QCoreApplication::applicationDirPath());
+  QString movedNotice;
+  const QString folder = PrepareDataFolder(QCoreApplication::applicationDirPath(), &movedNotice);
   QDir::setCurrent(folder);
   QApplication::setWindowIcon(ProgramIcon(folder));
 
@@ -47,6 +48,8 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
   // Every data file is CP932: without the codec nothing could be read right,
   // and a save would garble the operator's texts.
   if (!RequireTextCodec(prompter)) return 1;
+  // Told once, before anything is read from the folder the operator did not choose.
+  if (!movedNotice.isEmpty()) prompter.message(movedNotice, MessageIcon::Information);
   SystemClock clock;
   SeededRandomSource random;
   ProgramContext ctx(folder, prompter, clock, random);

@@ -12,6 +12,8 @@
 
 #include <QtDebug>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 
 QString ProgramContext::filePath(const QString& name) const {
   return QDir(programFolder).filePath(name);
@@ -49,14 +51,24 @@ enum class ReadOutcome {
 
 struct ReadResult {
   ReadOutcome outcome = ReadOutcome::Read;
-  QByteArray bytes;       // what was read (kept for a damaged file's copy)
-  FileFailure failure;    // for NotRegular and Unopenable
-  RecordReadError error;  // for Damaged
+  QByteArray bytes;        // what was read (kept for a damaged file's copy)
+  FileFailure failure;     // for NotRegular and Unopenable
+  RecordReadError error;   // for Damaged
+  bool oversized = false;  // Damaged by its size alone: not read, moved aside whole
+};
+
+// How a record is read and judged: its reader, the largest file it can be,
+// and the rules its values keep (empty text when kept).
+template <class Record>
+struct RecordKind {
+  bool (*read)(RecordReader&, Record&);
+  qint64 maxBytes;
+  std::function<QString(const Record&)> ruleBroken;
 };
 
 template <class Record>
 ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
-                        bool (*read)(RecordReader&, Record&)) {
+                        const RecordKind<Record>& kind) {
   ReadResult result;
   switch (DataFilePlaceOf(path)) {
     case DataFilePlace::Missing: result.outcome = ReadOutcome::Missing; return result;
@@ -66,16 +78,39 @@ ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
       return result;
     case DataFilePlace::RegularFile: break;
   }
-  if (!ReadRegularFile(path, result.bytes, &result.failure, calls)) {
+  // A file larger than any record is damaged at once: reading gigabytes
+  // to find that out would keep the operator waiting and fill the memory.
+  if (!ReadRegularFile(path, result.bytes, &result.failure, calls, kind.maxBytes)) {
+    if (result.failure.step == QLatin1String("size")) {
+      result.outcome = ReadOutcome::Damaged;
+      result.oversized = true;
+      result.bytes.clear();
+      result.error = {0, QStringLiteral("larger than %1 bytes").arg(kind.maxBytes)};
+      return result;
+    }
     result.outcome = result.failure.code == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unopenable;
     return result;
   }
   RecordReader reader(result.bytes);
-  if (!read(reader, record)) {
+  if (!kind.read(reader, record)) {
     result.outcome = ReadOutcome::Damaged;
     result.error = reader.error();
+  } else if (kind.ruleBroken) {
+    if (const QString broken = kind.ruleBroken(record); !broken.isEmpty()) {
+      result.outcome = ReadOutcome::Damaged;
+      result.error = {0, broken};
+    }
   }
   return result;
+}
+
+RecordKind<EnvironmentData> EnvironmentKind() {
+  return {&ReadEnvironmentRecord, EnvironmentFileMaxBytes(), &EnvironmentRuleBroken};
+}
+
+RecordKind<ProbabilityData> ProbabilityKind(int kindCount) {
+  return {&ReadProbabilityRecord, ProbabilityFileMaxBytes(),
+          [kindCount](const ProbabilityData& p) { return ProbabilityRuleBroken(p, kindCount); }};
 }
 
 // Remembered when a rebuild could not save its defaults (a full disk):
@@ -98,11 +133,14 @@ void ApplyEnvironmentDefaultsInMemory(ProgramContext& ctx) {
   ApplyEnvironmentFactoryTail(ctx.env);
 }
 
-// Keeps a damaged file's bytes beside it under a dated name, so that the
-// operator (or we) can see what was there before the defaults replaced it.
-// Returns the copy's name, or empty when it could not be written.
-QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const QByteArray& bytes) {
-  return KeepDatedCopy(path, bytes, ctx.clock.now(), Calls(ctx));
+// Keeps a damaged file beside it under a dated name, so that the operator
+// (or we) can see what was there before the defaults replaced it: a copy of
+// the bytes read, or, for a file too large to have been read, the file
+// itself renamed (no second copy of gigabytes on the same disk). Returns the
+// name it is kept as, or empty when it could not be kept.
+QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const ReadResult& result) {
+  return result.oversized ? MoveAsideDated(path, ctx.clock.now(), Calls(ctx))
+                          : KeepDatedCopy(path, result.bytes, ctx.clock.now(), Calls(ctx));
 }
 
 // The message for a data file that is there but is not read: a link, folder
@@ -174,7 +212,7 @@ bool MayRebuildAfterFailedRead(ProgramContext& ctx, const QString& path, const R
       ctx.prompter.message(UnusableFileText(dataName, path, result), MessageIcon::Warning);
       return false;
     case ReadOutcome::Damaged: {
-      const QString copy = KeepDamagedCopy(ctx, path, result.bytes);
+      const QString copy = KeepDamagedCopy(ctx, path, result);
       if (copy.isEmpty()) {
         ctx.prompter.message(firstLine + QStringLiteral("\n壊れたファイルを残せないため、"
                                                         "上書きしません。今回は初期値を使います。"),
@@ -194,7 +232,9 @@ bool MayRebuildAfterFailedRead(ProgramContext& ctx, const QString& path, const R
 }  // namespace
 
 bool ReadEnvironmentFile(const QString& path, EnvironmentData& e, RecordReadError* error) {
-  const ReadResult result = ReadRecordAt(path, e, SystemFileCalls(), &ReadEnvironmentRecord);
+  const ReadResult result = ReadRecordAt(
+      path, e, SystemFileCalls(),
+      RecordKind<EnvironmentData>{&ReadEnvironmentRecord, EnvironmentFileMaxBytes(), {}});
   if (error)
     *error = result.outcome == ReadOutcome::Damaged ? result.error
                                                     : RecordReadError{0, result.failure.systemText};
@@ -202,7 +242,10 @@ bool ReadEnvironmentFile(const QString& path, EnvironmentData& e, RecordReadErro
 }
 
 bool ReadProbabilityFile(const QString& path, ProbabilityData& p, RecordReadError* error) {
-  const ReadResult result = ReadRecordAt(path, p, SystemFileCalls(), &ReadProbabilityRecord);
+  // The form only: the rules depend on the kinds in use, which the caller knows.
+  const ReadResult result = ReadRecordAt(
+      path, p, SystemFileCalls(),
+      RecordKind<ProbabilityData>{&ReadProbabilityRecord, ProbabilityFileMaxBytes(), {}});
   if (error)
     *error = result.outcome == ReadOutcome::Damaged ? result.error
                                                     : RecordReadError{0, result.failure.systemText};
@@ -211,7 +254,7 @@ bool ReadProbabilityFile(const QString& path, ProbabilityData& p, RecordReadErro
 
 bool LoadEnvironment(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
-  const ReadResult result = ReadRecordAt(path, ctx.env, Calls(ctx), &ReadEnvironmentRecord);
+  const ReadResult result = ReadRecordAt(path, ctx.env, Calls(ctx), EnvironmentKind());
   if (result.outcome == ReadOutcome::Read) return true;
   if (MayRebuildAfterFailedRead(ctx, path, result, "settings file",
                                 QStringLiteral("環境データの再作成"), QStringLiteral("環境データ")))
@@ -261,33 +304,70 @@ bool BuildDefaultEnvironment(ProgramContext& ctx) {
       ctx.hooks.measureDrumSpeed(6);
     }
   }
-  ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
-                       MessageIcon::Information, QStringLiteral("環境設定の初期化"));
+  // A failed save has said why: the factory settings are not on disk.
+  if (saved)
+    ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
+                         MessageIcon::Information, QStringLiteral("環境設定の初期化"));
   return saved;
+}
+
+QString HiddenTicketsText(const ProbabilityData& p, const EnvironmentData& e, int kindCount) {
+  QStringList rows;
+  for (int i = std::clamp(kindCount, 1, kMaxKinds); i < kMaxKinds; ++i) {
+    if (p.SetCount[i] == 0 && p.DrawnCount[i] == 0) continue;
+    QString row = QStringLiteral("№%1").arg(i + 1);
+    if (!e.KindName[i].isEmpty()) row += QStringLiteral("「%1」").arg(e.KindName[i]);
+    row += QStringLiteral(" %1本").arg(p.SetCount[i]);
+    if (p.DrawnCount[i] != 0) row += QStringLiteral("（既当 %1）").arg(p.DrawnCount[i]);
+    rows << row;
+  }
+  return rows.join(QStringLiteral("、"));
 }
 
 bool LoadProbabilityData(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kProbabilityFileName);
   ProbabilityData read = ctx.prob;
-  ReadResult result = ReadRecordAt(path, read, Calls(ctx), &ReadProbabilityRecord);
+  const ReadResult result =
+      ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
   if (result.outcome == ReadOutcome::Read) {
-    // Counts that contradict each other were edited by hand or damaged.
-    const QString broken = ProbabilityRuleBroken(read, ctx.env.KindCount);
-    if (broken.isEmpty()) {
-      ctx.prob = read;
-      return true;
+    ctx.prob = read;
+    const int hidden = FirstHiddenKindWithTickets(read, ctx.env.KindCount);
+    ctx.run.StockNotDrawable = hidden >= 0;
+    if (hidden >= 0) {
+      // Two good files that disagree: neither is damaged, and nothing is
+      // moved. Drawing now would either leave these tickets out or hand out
+      // kinds no screen shows, so the operator sets the kinds right first.
+      int needed = hidden;
+      for (int i = hidden; i < kMaxKinds; ++i)
+        if (read.SetCount[i] != 0 || read.DrawnCount[i] != 0) needed = i + 1;
+      qWarning().noquote() << "drawing data has tickets beyond kind" << ctx.env.KindCount;
+      ctx.prompter.message(
+          QStringLiteral("抽選データの本数が、使う種類の数（%1）と合いません。\n"
+                         "種類数より後の種類に本数があります: %2\n"
+                         "このままでは抽選できません。\n"
+                         "「種類」で種類数を %3 に戻してください。種類を減らすときは、"
+                         "先に「本数設定」でその種類の本数を 0 にしてください。")
+              .arg(ctx.env.KindCount)
+              .arg(HiddenTicketsText(read, ctx.env, ctx.env.KindCount))
+              .arg(needed),
+          MessageIcon::Warning);
     }
-    result.outcome = ReadOutcome::Damaged;
-    result.error = {0, broken};
+    return true;
   }
+  // Only a stock that is on disk may be drawn from: defaults that stand in
+  // for a file that could not be read, or that could not be saved, are not.
+  bool rebuilt = false;
   if (MayRebuildAfterFailedRead(ctx, path, result, "drawing data file",
                                 QStringLiteral("確率データの再設定　(本数、任意、時間､本数帯確率)"),
                                 QStringLiteral("抽選データ")))
-    BuildDefaultProbabilityData(ctx);
+    rebuilt = BuildDefaultProbabilityData(ctx);
   else
     ctx.prob = FactoryProbabilityData();
+  ctx.run.StockNotDrawable = !rebuilt;
   return false;
 }
+
+bool StockMayBeDrawn(const ProgramContext& ctx) { return !ctx.run.StockNotDrawable; }
 
 bool SaveProbabilityData(ProgramContext& ctx) {
   // A draw's stock waits in the drawing journal for its flush: settled first,
@@ -295,9 +375,10 @@ bool SaveProbabilityData(ProgramContext& ctx) {
   if (!SettleJournal(ctx)) return false;
   RecordWriter writer;
   WriteProbabilityRecord(writer, ctx.prob);
+  // The cause and the folder follow: the data themselves are fine.
   return SaveRecordFile(ctx, ExistingPath(ctx, kProbabilityFileName), writer.bytes(),
-                        QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n"
-                                       "抽選データ「KAKURITU.REC」を保存できません！"));
+                        QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！"
+                                       "(本数、任意、時間､本数帯確率)"));
 }
 
 bool BuildDefaultProbabilityData(ProgramContext& ctx) {
@@ -305,10 +386,16 @@ bool BuildDefaultProbabilityData(ProgramContext& ctx) {
   // the first draws into the wrong ticket-number band.
   ctx.prob = FactoryProbabilityData();
   const bool saved = SaveProbabilityData(ctx);
-  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
+  // A failed save has said why; the factory stock was not set on disk.
+  if (!saved) {
+    ctx.run.DataFileProblem = kFailedRebuild;
+    ctx.run.StockNotDrawable = true;
+    return false;
+  }
+  ctx.run.StockNotDrawable = false;
   ctx.prompter.message(QStringLiteral("抽選データを初期設定にしました。"), MessageIcon::Information,
                        QStringLiteral("抽選データの初期化"));
-  return saved;
+  return true;
 }
 
 bool CheckProgramFolder(ProgramContext& ctx, bool tellOperator) {

@@ -20,18 +20,30 @@ bool LoadEnvironment(ProgramContext& ctx);
 // is never replaced.
 bool SaveEnvironment(ProgramContext& ctx);
 // Factory settings, drum strip pictures, save, drum speed measurements, with
-// the messages that go with them. False when the save failed.
+// the messages that go with them. False when the save failed (then no
+// closing "初期設定にしました" after the failure's own message).
 bool BuildDefaultEnvironment(ProgramContext& ctx);
 
 // Fills ctx.prob from "KAKURITU.REC" and sets CurrentDrawNo; true when read.
 // Counts that break the record's rules (ProbabilityRuleBroken for the kinds
 // in use) make the file damaged. Failures as for LoadEnvironment, with
-// "確率データの再設定　(本数、任意、時間､本数帯確率)".
+// "確率データの再設定　(本数、任意、時間､本数帯確率)". A stock read whole
+// whose rows beyond the kinds in use hold tickets is kept as it is, with a
+// message naming those rows. Sets ctx.run.StockNotDrawable (StockMayBeDrawn).
 bool LoadProbabilityData(ProgramContext& ctx);
-// Writes ctx.prob durably; on failure says "データが不正です。..." with the
-// folder and the cause, and returns false. The record in memory is unchanged.
+// False when the last LoadProbabilityData left a stock that no draw may use:
+// defaults standing in for a file that could not be read or rebuilt on disk,
+// or tickets in rows beyond the kinds in use. The load has said why.
+bool StockMayBeDrawn(const ProgramContext& ctx);
+// "№4「４等」 10本、№6「はずれ」 50本（既当 3）": the rows at or beyond
+// kindCount that hold tickets, for the messages that refuse them.
+QString HiddenTicketsText(const ProbabilityData& p, const EnvironmentData& e, int kindCount);
+// Writes ctx.prob durably; on failure says that "KAKURITU.REC" could not be
+// saved, with the folder and the cause, and returns false. The record in
+// memory is unchanged.
 bool SaveProbabilityData(ProgramContext& ctx);
-// Factory stock, saved, with its message. False when the save failed.
+// Factory stock, saved, with its message. False when the save failed (its
+// message has said why; no further message).
 bool BuildDefaultProbabilityData(ProgramContext& ctx);
 
 // Finds out whether the program folder can be written and sets

@@ -35,6 +35,8 @@ bool Draw(ProgramContext& ctx) {
   // this draw follows it.
   if (!demonstration && ctx.run.JournalNeedsReplay && !ReplayJournal(ctx)) return false;
   LoadProbabilityData(ctx);
+  // A stock that is not on disk, or whose kinds disagree with the settings, is never drawn from.
+  if (!StockMayBeDrawn(ctx)) return false;
   const ProbabilityData before = ctx.prob;
   const DecidedDraw draw = DecideDraw(ctx);
 

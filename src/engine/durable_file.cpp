@@ -349,10 +349,17 @@ bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFa
   return writer.finish(failure);
 }
 
-bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure,
-                     FileCalls& calls) {
+bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure, FileCalls& calls,
+                     qint64 maxBytes) {
   const int fd = OpenDataFile(path, DataAccess::Read, failure, calls);
   if (fd < 0) return false;
+  const auto tooLarge = [&](qint64 size) { return maxBytes >= 0 && size > maxBytes; };
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || tooLarge(st.st_size)) {
+    const int code = errno != 0 && !tooLarge(st.st_size) ? errno : EFBIG;
+    calls.close(fd);
+    return Fail(failure, tooLarge(st.st_size) ? "size" : "open", code);
+  }
   bytes.clear();
   char buffer[16384];
   for (;;) {
@@ -365,6 +372,11 @@ bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failur
     }
     if (got == 0) break;
     bytes.append(buffer, got);
+    // A file that grows while it is read is held to the same bound.
+    if (tooLarge(bytes.size())) {
+      calls.close(fd);
+      return Fail(failure, "size", EFBIG);
+    }
   }
   calls.close(fd);
   return true;
@@ -423,21 +435,44 @@ bool FlushFileAndFolder(const QString& path, FileFailure* failure, FileCalls& ca
   return true;
 }
 
-QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
-                      FileCalls& calls) {
+namespace {
+
+// The first free "<name>.damaged-<date>-<time>[-n]" beside path, or empty.
+QString FreeDatedName(const QString& path, const QDateTime& when) {
   const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
   for (int n = 1; n < 100; ++n) {
     const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
-    if (DataFilePlaceOf(copy) != DataFilePlace::Missing) continue;
-    FileFailure failure;
-    if (WriteFileDurably(copy, bytes, &failure, calls)) return name;
-    qWarning().noquote() << "damaged file" << path << "not kept:" << failure.step
-                         << failure.systemText;
-    return {};
+    if (DataFilePlaceOf(QFileInfo(path).absoluteDir().filePath(name)) == DataFilePlace::Missing)
+      return name;
   }
   return {};
+}
+
+}  // namespace
+
+QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
+                      FileCalls& calls) {
+  const QString name = FreeDatedName(path, when);
+  if (name.isEmpty()) return {};
+  FileFailure failure;
+  if (WriteFileDurably(QFileInfo(path).absoluteDir().filePath(name), bytes, &failure, calls))
+    return name;
+  qWarning().noquote() << "damaged file" << path << "not kept:" << failure.step
+                       << failure.systemText;
+  return {};
+}
+
+QString MoveAsideDated(const QString& path, const QDateTime& when, FileCalls& calls) {
+  const QString name = FreeDatedName(path, when);
+  if (name.isEmpty()) return {};
+  const QString moved = QFileInfo(path).absoluteDir().filePath(name);
+  if (calls.rename(QFile::encodeName(path), QFile::encodeName(moved)) != 0) {
+    qWarning().noquote() << "damaged file" << path << "not moved aside:" << strerror(errno);
+    return {};
+  }
+  SyncFolder(QFileInfo(path).absolutePath(), calls);
+  return name;
 }
 
 int RemoveLeftoverSaveFilesIn(const QString& folder) {

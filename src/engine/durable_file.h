@@ -115,9 +115,10 @@ class DurableFileWriter {
 };
 
 // Reads the whole regular file at path. Fails without following a link and
-// without opening a device or a folder.
+// without opening a device or a folder. With maxBytes of 0 or more, a file
+// larger than that fails as EFBIG (step "size") without being read further.
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure = nullptr,
-                     FileCalls& calls = SystemFileCalls());
+                     FileCalls& calls = SystemFileCalls(), qint64 maxBytes = -1);
 
 // True when a new file can be created in folder right now: creates and
 // removes one of our temporary files there. failure says why not.
@@ -201,6 +202,9 @@ bool FlushFileAndFolder(const QString& path, FileFailure* failure = nullptr,
 // empty when it could not be written.
 QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
                       FileCalls& calls = SystemFileCalls());
+// The same name for the file itself, renamed aside (a file too large to copy).
+QString MoveAsideDated(const QString& path, const QDateTime& when,
+                       FileCalls& calls = SystemFileCalls());
 
 // Removes every leftover temporary file of a killed save in folder (names as
 // TemporarySaveName gives, regular files only). Run once at start-up and

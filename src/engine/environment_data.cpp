@@ -135,3 +135,19 @@ void WriteEnvironmentRecord(RecordWriter& writer, const EnvironmentData& e) {
   RecordWritingVisitor visitor{writer};
   VisitEnvironmentFields(e, visitor);
 }
+
+QString EnvironmentRuleBroken(const EnvironmentData& e) {
+  if (e.KindCount < 1 || e.KindCount > kMaxKinds)
+    return QStringLiteral("kind count %1 outside 1 to %2").arg(e.KindCount).arg(kMaxKinds);
+  if (e.BoxCount != 4 && e.BoxCount != 6 && e.BoxCount != 9 && e.BoxCount != 12)
+    return QStringLiteral("box count %1 is not 4, 6, 9 or 12").arg(e.BoxCount);
+  if (e.LogKindFilter < 0 || e.LogKindFilter > kMaxKinds)
+    return QStringLiteral("log filter %1 outside 0 to %2").arg(e.LogKindFilter).arg(kMaxKinds);
+  return {};
+}
+
+qint64 EnvironmentFileMaxBytes() {
+  static const qint64 bound =
+      RecordSizeBound(&VisitEnvironmentFields<EnvironmentData, RecordSizeBoundVisitor>);
+  return bound;
+}

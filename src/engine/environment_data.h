@@ -243,3 +243,12 @@ class RecordWriter;
 // fields read so far kept.
 bool ReadEnvironmentRecord(RecordReader& reader, EnvironmentData& e);
 void WriteEnvironmentRecord(RecordWriter& writer, const EnvironmentData& e);
+
+// The first value of e outside the range every part of the program relies
+// on, in a few words for the log; empty when all are within: 1 to 12 kinds in
+// use, 4, 6, 9 or 12 boxes, a log filter of 0 to 12. A file holding such a
+// value was edited by hand or damaged, and counts as damaged.
+QString EnvironmentRuleBroken(const EnvironmentData& e);
+
+// The largest "KANKYOU.REC" the record can be written as (RecordSizeBoundVisitor).
+qint64 EnvironmentFileMaxBytes();

@@ -432,3 +432,38 @@ QByteArray ChainVerdictReport(const ChainVerdict& verdict) {
   }
   return "MISMATCH record " + number + ": " + why;
 }
+
+QString ChainHeadCode(const ChainTail& tail) {
+  return QString::fromLatin1(tail.lastHash.left(4).toHex()) + QLatin1Char('-') +
+         QString::number(tail.lastNumber);
+}
+
+QString LogChainHeadCode(const QString& logPath) {
+  const QString path = LogChainPath(logPath);
+  if (!QFileInfo(path).isFile()) return {};
+  QFile chain(path);
+  if (!chain.open(QIODevice::ReadOnly)) return {};
+  const ChainTail tail = ReadChainTail(chain);
+  if (!tail.hasHeader) return {};
+  return ChainHeadCode(tail);
+}
+
+QString NormalisedChainHeadCode(const QString& text) {
+  QString code = text.trimmed();
+  const QString label = QStringLiteral("検証コード");
+  if (code.startsWith(label)) code = code.mid(label.size()).trimmed();
+  code = code.toLower();
+  const qsizetype dash = code.indexOf(QLatin1Char('-'));
+  if (dash != 8 || code.size() < 10 || code.size() > 28) return {};
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool hex = digit || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    if (i == dash) continue;
+    if (i < dash ? !hex : !digit) return {};
+  }
+  // "0012" and "12" are the same count.
+  bool ok = false;
+  const qint64 count = code.mid(dash + 1).toLongLong(&ok);
+  return ok ? code.left(dash + 1) + QString::number(count) : QString();
+}

@@ -94,3 +94,18 @@ ChainVerdict VerifyLogChainFiles(const QString& logPath, const std::atomic_bool*
 QString ChainVerdictText(const ChainVerdict& verdict);
 // The verdict as one line in English for the command line: "OK 1234 records", ...
 QByteArray ChainVerdictReport(const ChainVerdict& verdict);
+
+// The chain's head as a short code that an audience can note or photograph
+// during the event: the first 8 hex digits of the last line's hash and that
+// line's record number, "1a2b3c4d-120". A chain without record lines gives
+// "00000000-<records before it>". Removing the last records, or changing any
+// record and recomputing the chain, leads to another code.
+QString ChainHeadCode(const ChainTail& tail);
+// The code of the chain beside the log at logPath, from the chain's last few
+// hundred bytes only (cheap enough for every showing of a window); empty when
+// there is no chain file or it cannot be read.
+QString LogChainHeadCode(const QString& logPath);
+// The code as typed back by a person: trimmed, lower case; empty when text is
+// not of the form "<8 hex digits>-<number>" (the label "検証コード" in front
+// of it is allowed).
+QString NormalisedChainHeadCode(const QString& text);

@@ -40,12 +40,14 @@ void WriteProbabilityRecord(RecordWriter& writer, const ProbabilityData& p) {
 QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount) {
   const int count = std::clamp(kindCount, 1, 12);
   const int last = count - 1;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < 12; ++i) {
     if (p.DrawnCount[i] < 0 || p.DrawnCount[i] > p.SetCount[i])
       return QStringLiteral("kind %1: %2 drawn of %3 set")
           .arg(i + 1)
           .arg(p.DrawnCount[i])
           .arg(p.SetCount[i]);
+  }
+  for (int i = 0; i < count; ++i) {
     // The last kind holds 1 minus the others, which rounding may put a hair
     // outside; the others are quotients of counts or typed by the operator.
     const float slack = i == last ? 1e-6f : 0.0f;
@@ -56,14 +58,14 @@ QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount) {
   }
   if (p.TotalCount < 0 || p.RemainingCount < 0 || p.RemainingCount > p.TotalCount)
     return QStringLiteral("total %1, remaining %2").arg(p.TotalCount).arg(p.RemainingCount);
-  // Changing the number of kinds leaves the stock as it was until the ticket
-  // counts are set again, so the totals may still be those of all twelve
-  // rows rather than of the kinds now in use.
+  // The ticket-count dialog sums the kinds in use; a stock set before the
+  // number of kinds was raised or lowered by hand still holds the sums of all
+  // twelve rows. Both are records of their own; whether the rows beyond the
+  // kinds in use are empty is asked before a draw, not here.
   const auto agrees = [&p](int kinds) {
     qint64 set = 0;
     qint64 drawn = 0;
     for (int i = 0; i < kinds; ++i) {
-      if (p.DrawnCount[i] < 0 || p.DrawnCount[i] > p.SetCount[i]) return false;
       set += p.SetCount[i];
       drawn += p.DrawnCount[i];
     }
@@ -74,6 +76,18 @@ QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount) {
         .arg(p.TotalCount)
         .arg(p.RemainingCount);
   return {};
+}
+
+int FirstHiddenKindWithTickets(const ProbabilityData& p, int kindCount) {
+  for (int i = std::clamp(kindCount, 1, 12); i < 12; ++i)
+    if (p.SetCount[i] != 0 || p.DrawnCount[i] != 0) return i;
+  return -1;
+}
+
+qint64 ProbabilityFileMaxBytes() {
+  static const qint64 bound =
+      RecordSizeBound(&VisitProbabilityFields<ProbabilityData, RecordSizeBoundVisitor>);
+  return bound;
 }
 
 void CheckLastKindExhausted(ProbabilityData& p, int kindCount, qint16& lastKindExhausted) {

@@ -97,14 +97,27 @@ class RecordWriter;
 bool ReadProbabilityRecord(RecordReader& reader, ProbabilityData& p);
 void WriteProbabilityRecord(RecordWriter& writer, const ProbabilityData& p);
 
+// One rule holds for the kinds, everywhere: only the first kindCount kinds
+// take part, and a kind is drawn only while it has a ticket left. Rows beyond
+// the kinds in use must hold no tickets, so that they neither hide tickets
+// from the totals nor give a ticket that no screen shows; a stock that has
+// some there is not drawn from until the kinds agree with it again.
+
 // The first rule of the record that p breaks, in a few words for the log;
-// empty when p keeps them all: no kind in use drawn below 0 or above its set
-// count, its probabilities between 0 and 1, 0 <= RemainingCount <= TotalCount,
-// and TotalCount and RemainingCount the sums of the set and undrawn tickets
-// (of the kinds in use, or of all twelve rows while the ticket counts have
-// not been set again since the number of kinds changed). A file that breaks
+// empty when p keeps them all: no row drawn below 0 or above its set count,
+// the probabilities of the kinds in use between 0 and 1, 0 <= RemainingCount
+// <= TotalCount, and TotalCount and RemainingCount the sums of the set and
+// undrawn tickets (of the kinds in use, or of all twelve rows, which agree
+// whenever the rows beyond the kinds in use are empty). A file that breaks
 // one was edited by hand or damaged; its numbers would mislead every draw.
 QString ProbabilityRuleBroken(const ProbabilityData& p, int kindCount);
+
+// The first row at or beyond kindCount that holds tickets (set or drawn),
+// or -1 when every such row is empty.
+int FirstHiddenKindWithTickets(const ProbabilityData& p, int kindCount);
+
+// The largest "KAKURITU.REC" the record can be written as (RecordSizeBoundVisitor).
+qint64 ProbabilityFileMaxBytes();
 
 // Sets lastKindExhausted to -1 (and DrawProb to NaturalProb for the kinds in
 // use) when the last kind in use has no ticket left, else to 0.

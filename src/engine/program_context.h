@@ -56,6 +56,10 @@ struct RuntimeValues {
   // failed or was declined): the settings are then saved with SavedScreenSize
   // 0 x 0, so that the next start sees a changed screen and tries again.
   bool DrumStripsOutdated = false;
+  // Set by each load of the drawing data when the stock in memory must not be
+  // drawn from (StockMayBeDrawn): defaults not on disk, or tickets in rows
+  // beyond the kinds in use.
+  bool StockNotDrawable = false;
 };
 
 // What the engine needs from the layers above it. Each hook may be empty; the

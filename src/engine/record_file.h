@@ -158,3 +158,31 @@ struct RecordWritingVisitor {
   void single(const float& v) { writer.writeSingle(v); }
   void time(const QTime& v) { writer.writeTime(v); }
 };
+
+// The largest file a record can be, whatever it holds: every value at its
+// longest written form plus room for the spaces a hand edit may put before
+// it, and every text as long as the longest path a file system gives (4096
+// bytes; CP932 never needs more bytes than UTF-8 for the same text). Visiting
+// a record's fields with it adds up the bound; a file larger than that is no
+// such record, and is not read further.
+struct RecordSizeBoundVisitor {
+  static constexpr qint64 kLongestText = 4096;
+  static constexpr qint64 kRoomPerValue = 64;  // spaces, a comma, CR LF
+  qint64 bytes = 0;
+  void int16(const qint16&) { bytes += 6 + kRoomPerValue; }
+  void int32(const qint32&) { bytes += 11 + kRoomPerValue; }
+  void flag(const qint16&) { bytes += 7 + kRoomPerValue; }
+  void text(const QString&) { bytes += 2 + kLongestText + kRoomPerValue; }
+  void single(const float&) { bytes += 16 + kRoomPerValue; }
+  void time(const QTime&) { bytes += 10 + kRoomPerValue; }
+};
+
+// The bound of a record whose fields visit lists, e.g.
+// RecordSizeBound(&VisitProbabilityFields<ProbabilityData, RecordSizeBoundVisitor>).
+template <class Record>
+qint64 RecordSizeBound(void (*visit)(Record&, RecordSizeBoundVisitor&)) {
+  Record record;
+  RecordSizeBoundVisitor visitor;
+  visit(record, visitor);
+  return visitor.bytes;
+}

@@ -162,7 +162,8 @@ Simulation::Simulation(ProgramContext& ctx)
 
 void Simulation::startRun(const SimulationSegments& segments) {
   segments_ = segments;
-  runLength_ = std::max<qint32>(0, ctx_.prob.RemainingCount);
+  // The same stock rule as a draw: nothing is drawn from a stock that may not be.
+  runLength_ = StockMayBeDrawn(ctx_) ? std::max<qint32>(0, ctx_.prob.RemainingCount) : 0;
   runDone_ = 0;
   pendingLog_.clear();
   running_ = true;

@@ -51,6 +51,12 @@ double DrawCycle::secondsSince(quint32 start) const {
 }
 
 bool DrawCycle::prepare() {
+  // A screen opens only on a stock it may draw from; the load has said why not.
+  LoadProbabilityData(ctx_);
+  if (!StockMayBeDrawn(ctx_)) {
+    ended_ = true;
+    return false;
+  }
   if (ctx_.prob.RemainingCount <= 0) {
     ended_ = true;
     ctx_.prompter.message(NoTicketsAtLoadMessage(), MessageIcon::Warning);
@@ -68,6 +74,10 @@ bool DrawCycle::StartDraw() {
   view_.drawStarting();
   if (iconsOn()) view_.setCursorLook(CursorLook::Crosshair);
   LoadProbabilityData(ctx_);
+  if (!StockMayBeDrawn(ctx_)) {
+    becomeIdle();
+    return false;
+  }
   if (ctx_.prob.RemainingCount <= 0) {
     ended_ = true;
     ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);

@@ -1,6 +1,8 @@
 #include "screens/hithyo_status_table.h"
 
 #include "core/audience_screen.h"
+#include "engine/draw_picks.h"
+#include "engine/log_chain.h"
 #include "engine/program_context.h"
 #include "screens/draw_screen.h"
 #include "screens/key_hint.h"
@@ -42,6 +44,7 @@ HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorContr
     HYOX2[i] = new QLabel(this);
   }
   Label1 = new QLabel(this);
+  LabelCode = new QLabel(this);
   // Clicks on the rows and the hint belong to the page.
   for (QLabel* label : findChildren<QLabel*>())
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,7 +69,7 @@ void HITHYO::buildPage() {
   page.setColor(QPalette::Window, StoredColour(e.Screen1BackColor));
   setPalette(page);
 
-  const int kinds = std::clamp<int>(e.KindCount, 0, 12);
+  const int kinds = KindsInUse(e);
   for (int i = 0; i < 12; ++i) {
     HYOX1[i]->setVisible(i < kinds);
     HYOX2[i]->setVisible(i < kinds);
@@ -127,6 +130,26 @@ void HITHYO::buildPage() {
     PlaceKeyHint(*Label1, QStringLiteral("マウスの右ボタンで戻る！"), e.Screen1ForeColor, display);
   else
     Label1->hide();
+  placeChainCode(display);
+}
+
+void HITHYO::placeChainCode(QSize display) {
+  // Only the chain's last line is read: the table opens at once whatever the
+  // length of the log. Large enough to read on a photograph of the display.
+  const QString code = ctx_.run.LogPath.isEmpty() ? QString() : LogChainHeadCode(ctx_.run.LogPath);
+  if (code.isEmpty()) {
+    LabelCode->hide();
+    return;
+  }
+  QFont font(kRowFace);
+  font.setPointSize(std::max(9, display.height() / 60));
+  LabelCode->setFont(font);
+  LabelCode->setText(QStringLiteral("検証コード ") + code);
+  SetTextColour(LabelCode, ctx_.env.Screen1ForeColor);
+  LabelCode->adjustSize();
+  LabelCode->move(qRound(display.width() / 24.0),
+                  qRound(display.height() - 1.2 * LabelCode->height()));
+  LabelCode->show();
 }
 
 void HITHYO::mousePressEvent(QMouseEvent* event) {

@@ -15,7 +15,8 @@ class QLabel;
 struct ProgramContext;
 
 // The winning-status table: for every kind in use its name, the tickets set
-// and, in parentheses, those drawn so far, on a page over the whole display.
+// and, in parentheses, those drawn so far, on a page over the whole display,
+// and the drawing log's 検証コード for the audience to note.
 // It shows the shared records as they are when it opens (what was registered
 // and drawn) and changes nothing. A right click or Space closes it.
 class HITHYO final : public QDialog {
@@ -31,6 +32,9 @@ class HITHYO final : public QDialog {
   std::array<QLabel*, 12> HYOX1{};  // the kind names
   std::array<QLabel*, 12> HYOX2{};  // their counts, laid over the names
   QLabel* Label1 = nullptr;         // the key hint
+  // "検証コード 1a2b3c4d-120", the drawing log's chain head (bottom left),
+  // hidden while there is no chain.
+  QLabel* LabelCode = nullptr;
 
   // The band the pointer is confined to (Piccsr3), in display pixels.
   QRect cursorBand() const { return cursorBand_; }
@@ -50,6 +54,7 @@ class HITHYO final : public QDialog {
 
  private:
   void buildPage();
+  void placeChainCode(QSize display);
   void clipCursor();
   void liftClip();
 

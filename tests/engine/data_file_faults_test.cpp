@@ -2,6 +2,7 @@
 // data file's place, a file that cannot be opened, a damaged file, counts
 // that contradict each other, and a program folder that cannot be written.
 #include "engine/data_files.h"
+#include "engine/draw.h"
 #include "engine/durable_file.h"
 #include "engine/record_file.h"
 #include "support/failing_file_calls.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -82,6 +84,14 @@ TEST(DataFileFaults, SomethingElseInTheFilesPlaceIsLeftAlone) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), outsideBytes);
     EXPECT_EQ(FilesIn(outside.path()), QStringList{"stock.txt"});
+
+    // A draw on it says why once, and is not made on the defaults.
+    EXPECT_FALSE(StockMayBeDrawn(program.ctx));
+    program.prompter.clear();
+    EXPECT_FALSE(Draw(program.ctx));
+    EXPECT_EQ(program.prompter.texts().size(), 1)
+        << program.prompter.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(FilesIn(outside.path()), QStringList{"stock.txt"});
   }
 }
 
@@ -110,8 +120,8 @@ TEST(DataFileFaults, FileThatCannotBeOpenedIsNeverOverwritten) {
                                   program.folder.path()));
   EXPECT_TRUE(texts[0].contains(QStringLiteral("このファイルは上書きしません。")));
   EXPECT_TRUE(
-      texts[1].startsWith(QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n"
-                                         "抽選データ「KAKURITU.REC」を保存できません！\n"
+      texts[1].startsWith(QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！"
+                                         "(本数、任意、時間､本数帯確率)\n"
                                          "開けないファイルは上書きしません。\n"
                                          "原因: 読み込みが許可されていません")));
   EXPECT_EQ(program.readFile(kProbabilityFileName), before);
@@ -179,15 +189,99 @@ TEST(DataFileFaults, DamagedSettingsAreKeptBesideTheDefaults) {
   EXPECT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
 }
 
-// Fewer kinds chosen since the ticket counts were set: the totals are still
-// those of all twelve rows, which is how the program leaves them.
-TEST(DataFileFaults, FewerKindsWithTheOldTotalsStillLoad) {
+// Fewer kinds in use than the stock has tickets for (the settings' kind count
+// lowered by hand, the stock left as it was): neither file is damaged and
+// nothing is moved, but no draw is made from it until the kinds agree. Before
+// this rule the 12th draw of three kinds gave a sixth of five ３等 and the
+// 13th called the stock damaged and reset it.
+TEST(DataFileFaults, TicketsBeyondTheKindsInUseAreNeverDrawn) {
   TestProgram program;
   program.ctx.env.KindCount = 3;
+  ApplyEnvironmentFactoryValues(program.ctx.env, program.ctx.programFolder);
+  program.ctx.env.KindCount = 3;
   program.writeFile(kProbabilityFileName, RecordBytes(OneDrawn()));
+  const QByteArray before = program.readFile(kProbabilityFileName);
+
   EXPECT_TRUE(LoadProbabilityData(program.ctx));
-  EXPECT_EQ(program.ctx.prob.CurrentDrawNo, 2);
+  EXPECT_FALSE(StockMayBeDrawn(program.ctx));
+  EXPECT_EQ(program.ctx.prob.DrawnCount[0], 1) << "the stock as it is, not the factory's";
+  const QStringList texts = program.prompter.texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join("\n---\n").toStdString();
+  EXPECT_TRUE(
+      texts[0].contains(QStringLiteral("№4「４等」 10本、№5「５等」 10本、№6「はずれ」 50本")))
+      << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("種類数を 6 に戻して")));
+
+  for (int draw = 1; draw <= 13; ++draw) EXPECT_FALSE(Draw(program.ctx)) << "draw " << draw;
+  EXPECT_EQ(program.readFile(kProbabilityFileName), before);
+  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{kProbabilityFileName});
+
+  // With the kinds set back, the same stock draws again.
+  program.ctx.env.KindCount = 6;
+  program.prompter.clear();
+  EXPECT_TRUE(LoadProbabilityData(program.ctx));
+  EXPECT_TRUE(StockMayBeDrawn(program.ctx));
   EXPECT_TRUE(program.prompter.calls.isEmpty());
+}
+
+// Three kinds whose ticket counts were set for three kinds: every ticket is
+// drawn once, never one more, and the screens then find no stock left.
+TEST(DataFileFaults, ThreeKindsAreDrawnToTheLastTicketAndNoFurther) {
+  TestProgram program;
+  program.ctx.env.KindCount = 3;
+  ProbabilityData p;
+  const qint32 counts[3] = {1, 3, 5};
+  for (int i = 0; i < 3; ++i) p.SetCount[i] = counts[i];
+  p.TotalCount = p.RemainingCount = 9;
+  RecomputeProbabilities(p, 3, 0);
+  program.writeFile(kProbabilityFileName, RecordBytes(p));
+  for (int draw = 1; draw <= 9; ++draw) ASSERT_TRUE(Draw(program.ctx)) << "draw " << draw;
+  ProbabilityData stored;
+  ASSERT_TRUE(ReadProbabilityFile(program.path(kProbabilityFileName), stored));
+  EXPECT_EQ(stored.DrawnCount, stored.SetCount);
+  EXPECT_EQ(stored.RemainingCount, 0);
+  EXPECT_TRUE(program.prompter.calls.isEmpty());
+}
+
+// A file larger than any record is damaged without being read: a 2 GB sparse
+// stock and a 256 MB settings file are moved aside whole under the dated
+// name (no copy of them), and the defaults take their place at once.
+TEST(DataFileFaults, HugeFilesAreMovedAsideUnread) {
+  const struct {
+    QString name;
+    qint64 size;
+    bool (*load)(ProgramContext&);
+  } cases[] = {
+      {kProbabilityFileName, qint64{2} << 30, &LoadProbabilityData},
+      {kEnvironmentFileName, qint64{256} << 20, &LoadEnvironment},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    TestProgram program;
+    program.ctx.env.KindCount = 6;
+    {
+      QFile file(program.path(c.name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(file.write("1\r\n") == 3 && file.resize(c.size));
+    }
+    EXPECT_FALSE(c.load(program.ctx));
+    const QString kept = c.name + QStringLiteral(".damaged-20150301-090507");
+    ASSERT_FALSE(program.prompter.texts().isEmpty());
+    EXPECT_TRUE(program.prompter.texts()[0].contains(kept));
+    EXPECT_EQ(QFileInfo(program.path(kept)).size(), c.size);
+    EXPECT_LT(QFileInfo(program.path(c.name)).size(), 64 * 1024) << "the defaults";
+  }
+}
+
+// A settings file of 100,000 "0" lines (0 kinds in use) is no settings file.
+TEST(DataFileFaults, ManyZeroLinesAreNoSettings) {
+  TestProgram program;
+  QByteArray zeros;
+  for (int line = 0; line < 100000; ++line) zeros += "0\r\n";
+  program.writeFile(kEnvironmentFileName, zeros);
+  EXPECT_FALSE(LoadEnvironment(program.ctx));
+  EXPECT_EQ(program.ctx.env.KindCount, 6);
+  EXPECT_EQ(program.readFile("KANKYOU.REC.damaged-20150301-090507"), zeros);
 }
 
 // A program folder that cannot be written (a read-only copy): one message,
@@ -241,10 +335,13 @@ TEST(DataFileFaults, FailedRebuildIsNotRepeated) {
   program.ctx.fileCalls = &calls;
   program.writeFile(kEnvironmentFileName, "x");
   EnsureDataFiles(program.ctx);
+  // The failure says what it is, and no "初期設定にしました" follows it.
   const QStringList first = program.prompter.texts();
-  ASSERT_EQ(first.size(), 3) << first.join("\n---\n").toStdString();
+  ASSERT_EQ(first.size(), 2) << first.join("\n---\n").toStdString();
   EXPECT_EQ(first[0], QStringLiteral("確率データを初期値にします。"));
+  EXPECT_TRUE(first[1].startsWith(QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！")));
   EXPECT_TRUE(first[1].contains(QStringLiteral("ディスクの空き容量が足りません")));
+  EXPECT_FALSE(StockMayBeDrawn(program.ctx)) << "the factory stock is not on disk";
   // The defaults stand in memory; the next reading of the still missing file
   // does not start the rebuild again either.
   EXPECT_FALSE(LoadProbabilityData(program.ctx));

@@ -124,8 +124,8 @@ TEST(DurableFile, FailedStepKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(FilesIn(program.folder.path()), QStringList{kProbabilityFileName});
     ASSERT_EQ(program.prompter.calls.size(), 1);
     const QString text = program.prompter.calls[0].text;
-    EXPECT_TRUE(
-        text.startsWith(QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "抽選データ「KAKURITU.REC」を保存できません！(本数、任意、時間､本数帯確率)\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("原因: ") + QString::fromUtf8(c.cause)))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("フォルダー: ") + program.folder.path()));

@@ -126,13 +126,15 @@ TEST_P(DamagedEnvironmentFile, IsRebuiltAfterTheMessage) {
   EXPECT_EQ(program.ctx.env.KindCount, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedEnvironmentFile,
-                         ::testing::Values(DamagedFile{"321Values", 0, {}},
-                                           DamagedFile{"Int16Overflow", 13, "32768"},
-                                           DamagedFile{"TextWhereNumber", 20, "\"six\""},
-                                           DamagedFile{"FlagGarbage", 4, "#MAYBE#"},
-                                           DamagedFile{"UnclosedText", 21, "\"１等"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedEnvironmentFile,
+    ::testing::Values(DamagedFile{"321Values", 0, {}}, DamagedFile{"Int16Overflow", 13, "32768"},
+                      DamagedFile{"TextWhereNumber", 20, "\"six\""},
+                      DamagedFile{"FlagGarbage", 4, "#MAYBE#"},
+                      DamagedFile{"UnclosedText", 21, "\"１等"}, DamagedFile{"NoKinds", 20, "0"},
+                      DamagedFile{"ThirteenKinds", 20, "13"}, DamagedFile{"FiveBoxes", 121, "5"},
+                      DamagedFile{"LogFilterBeyondTheKinds", 287, "13"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnvironmentFile, MissingFileIsRebuilt) {
   TestProgram program;

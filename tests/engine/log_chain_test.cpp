@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <QBuffer>
+#include <QDir>
 
 #include <functional>
 
@@ -270,3 +271,63 @@ TEST(LogChain, RecordIsTakenOffWhenItsLineCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code of the chain bytes as they would stand in the file.
+QString CodeOf(QByteArray chain) {
+  QBuffer device(&chain);
+  device.open(QIODevice::ReadOnly);
+  return ChainHeadCode(ReadChainTail(device));
+}
+
+}  // namespace
+
+// The 検証コード is the last hash's first 8 hex digits and its record
+// number; what a keyless chain cannot tell apart from the original (the last
+// record taken off with its line, a record changed and the chain recomputed)
+// leads to another code.
+TEST(LogChainCode, IsTheHeadOfTheChain) {
+  const WrittenLog written;
+  const QString code = CodeOf(written.chain);
+  const qsizetype lastLine = LineStart(written.chain, 5);
+  EXPECT_EQ(code, QString::fromLatin1(written.chain.mid(lastLine + 2, 8)) + QStringLiteral("-5"));
+  EXPECT_EQ(LogChainHeadCode(written.program.path(kLogFileName)), code);
+
+  QByteArray shorter = written.chain.left(lastLine);
+  EXPECT_EQ(Verify(written.log.left(4 * kLogRecordSize), shorter).status, ChainStatus::Ok);
+  EXPECT_NE(CodeOf(shorter), code);
+
+  QByteArray changed = written.log;
+  changed[2 * kLogRecordSize + 9] ^= 1;
+  QByteArray previous(kChainHashSize, '\0');
+  const QByteArray header = written.chain.left(LineStart(written.chain, 1));
+  const QByteArray recomputed = header + ChainLines(1, previous, changed);
+  EXPECT_EQ(Verify(changed, recomputed).status, ChainStatus::Ok);
+  EXPECT_NE(CodeOf(recomputed), code);
+
+  // Only a header: nothing drawn yet.
+  EXPECT_EQ(CodeOf(header), QStringLiteral("00000000-0"));
+  EXPECT_EQ(LogChainHeadCode(QDir(QDir::tempPath()).filePath("no-such-folder/pomulog.dat")),
+            QString());
+}
+
+TEST(LogChainCode, TypedCodesAreReadAsPeopleWriteThem) {
+  const struct {
+    const char* typed;
+    const char* read;
+  } cases[] = {
+      {"1a2b3c4d-120", "1a2b3c4d-120"},
+      {" 1A2B3C4D-120 ", "1a2b3c4d-120"},
+      {"検証コード 1a2b3c4d-0120", "1a2b3c4d-120"},
+      {"1a2b3c4-120", ""},
+      {"1a2b3c4g-120", ""},
+      {"1a2b3c4d-", ""},
+      {"1a2b3c4d-12x", ""},
+      {"1a2b3c4d-99999999999999999999", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NormalisedChainHeadCode(QString::fromUtf8(c.typed)), QString::fromUtf8(c.read))
+        << c.typed;
+}

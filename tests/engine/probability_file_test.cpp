@@ -100,8 +100,8 @@ TEST(ProbabilityFile, FailedSaveSaysSoAndKeepsTheRecord) {
   program.ctx.prob.DrawnCount[0] = 1;
   EXPECT_FALSE(SaveProbabilityData(program.ctx));
   ASSERT_EQ(program.prompter.calls.size(), 1);
-  EXPECT_TRUE(program.prompter.calls[0].text.startsWith(
-      QStringLiteral("データが不正です。(本数、任意、時間､本数帯確率)\n")));
+  EXPECT_TRUE(program.prompter.calls[0].text.startsWith(QStringLiteral(
+      "抽選データ「KAKURITU.REC」を保存できません！(本数、任意、時間､本数帯確率)\n")));
   EXPECT_EQ(program.ctx.prob.DrawnCount[0], 1);
 }
 

@@ -93,6 +93,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   ASSERT_TRUE(WriteFileDurably(secondPath, secondBytes));
 
   TestProgram program;
+  program.ctx.env.KindCount = 6;
   program.ctx.prob = first;
   ASSERT_TRUE(SaveProbabilityData(program.ctx));
   const QString folder = program.folder.path();

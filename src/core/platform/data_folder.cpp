@@ -1,5 +1,12 @@
 #include "core/platform/data_folder.h"
 
+#include "engine/audience_display.h"
+#include "engine/draw_journal.h"
+#include "engine/drawing_log.h"
+#include "engine/durable_file.h"
+#include "engine/log_chain.h"
+#include "engine/program_context.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,7 +53,92 @@ bool CopyOne(const QString& source, const QString& target) {
   return true;
 }
 
+// The operator's data, in groups that are carried whole or not at all: the
+// stock, the log, its chain and the drawing journal only agree together.
+const QList<QStringList>& CarriedGroups() {
+  static const QList<QStringList> groups = {
+      {kEnvironmentFileName},
+      {kAudienceDisplayFileName},
+      {kProbabilityFileName, kLogFileName, kLogChainFileName, kJournalFileName}};
+  return groups;
+}
+
+// A regular file copied under a temporary name of our own, flushed to disk,
+// then given its name; rename never replaces what appeared meanwhile.
+bool CarryOne(const QString& source, const QString& target) {
+  QByteArray bytes;
+  if (!ReadRegularFile(source, bytes)) return false;
+  const QFileInfo info(target);
+  const QString temporary =
+      info.dir().filePath(QStringLiteral(".%1.pomu-seed").arg(info.fileName()));
+  QFile::remove(temporary);
+  QFile file(temporary);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !SyncFile(file)) {
+    file.close();
+    QFile::remove(temporary);
+    return false;
+  }
+  file.close();
+  if (!QFile::rename(temporary, target)) {
+    QFile::remove(temporary);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+CarriedDataFiles CarryDataFiles(const QString& from, const QString& to) {
+  CarriedDataFiles result;
+  for (const QStringList& group : CarriedGroups()) {
+    QStringList sources;
+    bool targetHasSome = false;
+    for (const QString& name : group) {
+      const QString found = FindFileIgnoringCase(from, name);
+      if (!found.isEmpty() && QFileInfo(found).isFile() && !QFileInfo(found).isSymLink())
+        sources << found;
+      targetHasSome = targetHasSome || !FindFileIgnoringCase(to, name).isEmpty();
+    }
+    if (sources.isEmpty()) continue;
+    for (const QString& source : sources) {
+      const QString name = QFileInfo(source).fileName();
+      if (targetHasSome) {
+        result.keptInDataFolder << name;
+        continue;
+      }
+      if (CarryOne(source, QDir(to).filePath(name)))
+        result.carried << name;
+      else
+        result.failed << name;
+    }
+  }
+  if (!result.carried.isEmpty()) SyncFolder(to);
+  return result;
+}
+
+QString DataFolderMovedText(const QString& programFolder, const QString& dataFolder,
+                            const CarriedDataFiles& files) {
+  QString text =
+      QStringLiteral(
+          "プログラムのフォルダーに書き込めないため、設定・抽選データ・ログは"
+          "次のフォルダーに保存します。\n"
+          "プログラムのフォルダー: %1\n"
+          "データのフォルダー: %2")
+          .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(dataFolder));
+  const QString separator = QStringLiteral("、");
+  if (!files.carried.isEmpty())
+    text += QStringLiteral("\n\nプログラムのフォルダーから引き継いだファイル: ") +
+            files.carried.join(separator);
+  if (!files.keptInDataFolder.isEmpty())
+    text += QStringLiteral(
+                "\n\nデータのフォルダーにすでにあるため引き継がなかったファイル"
+                "（データのフォルダーのものを使います）: ") +
+            files.keptInDataFolder.join(separator);
+  if (!files.failed.isEmpty())
+    text += QStringLiteral("\n\n引き継げなかったファイル: ") + files.failed.join(separator);
+  return text;
+}
 
 DataFolderChoice ChooseDataFolder(const DataFolderFacts& facts) {
   const DataFolderChoice besideProgram{facts.programFolder, QString()};
@@ -93,13 +185,21 @@ DataFolderChoice DataFolderOf(const QString& programFolder) {
   return ChooseDataFolder(facts);
 }
 
-QString PrepareDataFolder(const QString& programFolder) {
+QString PrepareDataFolder(const QString& programFolder, QString* notice) {
   const DataFolderChoice choice = DataFolderOf(programFolder);
   if (choice.seedFrom.isEmpty()) return choice.dataFolder;
+  const bool firstStart = FindFileIgnoringCase(choice.dataFolder, kEnvironmentFileName).isEmpty();
   if (!QDir().mkpath(choice.dataFolder)) {
     qWarning().noquote() << "cannot make the data folder" << choice.dataFolder
                          << "- the program folder is used";
     return programFolder;
+  }
+  // A copy that may not write its own folder: the operator's data there go
+  // with it (an install keeps none of its own).
+  if (choice.seedFrom == programFolder) {
+    const CarriedDataFiles files = CarryDataFiles(programFolder, choice.dataFolder);
+    if (notice && (firstStart || !files.carried.isEmpty() || !files.failed.isEmpty()))
+      *notice = DataFolderMovedText(programFolder, choice.dataFolder, files);
   }
   const QStringList failed = SeedDataFolder(choice.seedFrom, choice.dataFolder);
   if (!failed.isEmpty())

@@ -40,8 +40,33 @@ QStringList SeedDataFolder(const QString& from, const QString& to);
 // what a command that only reads the data asks.
 DataFolderChoice DataFolderOf(const QString& programFolder);
 
+// What CarryDataFiles did: the names it copied, and those it left because
+// the data folder already has its own (never replaced).
+struct CarriedDataFiles {
+  QStringList carried;
+  QStringList keptInDataFolder;
+  QStringList failed;  // could not be copied (the data folder's defaults stand in)
+};
+
+// Copies the operator's data found in `from` (a program folder that cannot
+// be written) into `to`, so that the event goes on with its own settings,
+// stock and log: the settings file, the audience display choice, and, as one
+// group that must agree, the stock, the drawing log, its chain and a draw's
+// intent record. A file `to` already has is never replaced, and a group is
+// carried only when `to` holds none of it. Each copy is flushed to disk
+// before it takes its name.
+CarriedDataFiles CarryDataFiles(const QString& from, const QString& to);
+
+// The one message for a program folder that cannot be written: both
+// folders, and what was carried over or left.
+QString DataFolderMovedText(const QString& programFolder, const QString& dataFolder,
+                            const CarriedDataFiles& files);
+
 // The facts of the running executable (its folder, the install's share folder
 // beside it, the user's data location), the choice, the folder created and
 // seeded. Falls back to the program folder when the data folder cannot be
-// made; says so in the log.
-QString PrepareDataFolder(const QString& programFolder);
+// made; says so in the log. When a copy's own folder cannot be written, its
+// data files are carried over (CarryDataFiles) and notice receives the text
+// to tell the operator, at the first such start and at any start that carried
+// (or failed to carry) a file; otherwise it is left empty.
+QString PrepareDataFolder(const QString& programFolder, QString* notice = nullptr);

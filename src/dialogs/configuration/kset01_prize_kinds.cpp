@@ -148,6 +148,7 @@ void KSET01::load() {
     list->addItems(ClassItems());
     list->setCurrentIndex(-1);
   }
+  openedKindCount_ = e.KindCount;
   TX1->setText(ValueText(e.KindCount));
   for (int row = 0; row < std::clamp<int>(e.KindCount, 0, kRows); ++row) {
     TONM[row]->setText(e.KindName[row]);
@@ -171,8 +172,23 @@ void KSET01::EnableRows() {
   }
 }
 
+// Fewer kinds than the stock holds tickets for would take those tickets out
+// of the draw without a word: refused, and the stock is left as it is.
+// Keeping the number the dialog opened with changes nothing and is not refused.
+bool KSET01::refuseHiddenTickets(int kinds) {
+  if (kinds == openedKindCount_ || FirstHiddenKindWithTickets(ctx_.prob, kinds) < 0) return false;
+  ctx_.prompter.message(
+      QStringLiteral("種類数を %1 にすると、次の種類の本数が抽選から外れます。\n%2\n"
+                     "先に「本数設定」でその種類の本数を 0 にしてから、種類数を減らしてください。")
+          .arg(kinds)
+          .arg(HiddenTicketsText(ctx_.prob, ctx_.env, kinds)),
+      MessageIcon::Warning);
+  return true;
+}
+
 void KSET01::leaveKindCount() {
-  const int kinds = std::clamp(typedKindCount(), kFewestKinds, kRows);
+  int kinds = std::clamp(typedKindCount(), kFewestKinds, kRows);
+  if (refuseHiddenTickets(kinds)) kinds = ctx_.env.KindCount;
   TX1->setText(ValueText(kinds));
   ctx_.env.KindCount = static_cast<qint16>(kinds);
   EnableRows();
@@ -216,6 +232,7 @@ void KSET01::setDefaultNames() {
 }
 
 void KSET01::registerSettings() {
+  if (refuseHiddenTickets(std::clamp(typedKindCount(), kFewestKinds, kRows))) return;
   const bool saved = RegisterSettings(ctx_.prompter, [this] {
     EnvironmentData& e = ctx_.env;
     const int kinds = typedKindCount();

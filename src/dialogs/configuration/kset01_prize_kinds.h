@@ -52,13 +52,15 @@ class KSET01 : public SettingsDialog {
   int typedKindCount() const;
   void EnableRows();
   void leaveKindCount();
+  bool refuseHiddenTickets(int kinds);
   void leaveName(int row);
   void leaveClass(int row);
   bool refuseBadName(int row);
   void setDefaultNames();
   void registerSettings();
 
-  EditSession session_;     // the records this dialog edits until 登録
-  ProgramContext& ctx_;     // session_.ctx()
-  QString rememberedText_;  // what the box being edited held when it got the focus
+  EditSession session_;      // the records this dialog edits until 登録
+  ProgramContext& ctx_;      // session_.ctx()
+  QString rememberedText_;   // what the box being edited held when it got the focus
+  int openedKindCount_ = 0;  // the kinds in use when the dialog opened
 };

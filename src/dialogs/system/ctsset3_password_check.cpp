@@ -5,6 +5,7 @@
 #include "engine/program_context.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -36,6 +37,23 @@ CTSSET3::CTSSET3(ProgramContext& ctx, PasswordTries& tries, QWidget* parent)
 
 void CTSSET3::check() {
   if (tries_.waitLeft(ctx_.clock.milliseconds()) > 0) return;
+  if (!StoredPasswordUsable(ctx_.env.CustomisePassword)) {
+    // No answer can match: asking again would only lock the operator out.
+    ctx_.prompter.message(
+        QStringLiteral(
+            "保存されているパスワードが壊れているため、"
+            "どのパスワードを入力しても一致しません。\n"
+            "（設定ファイル「KANKYOU.REC」の 317 行目がパスワードの形式ではありません）\n"
+            "フォルダー: %1\n\n"
+            "メニューの「設定初期化」で工場出荷時の設定に戻すと、パスワードは消えます"
+            "（ほかの設定も初期値に戻ります）。\n"
+            "「設定初期化」がメニューにないときは、プログラムを終了し、"
+            "KANKYOU.REC を別の名前に変えてから起動し直すと、初期設定で始まります。")
+            .arg(QDir::toNativeSeparators(ctx_.programFolder)),
+        MessageIcon::Warning);
+    reject();
+    return;
+  }
   if (PasswordMatches(ctx_.env.CustomisePassword, TXT1->text())) {
     tries_.right();
     ctx_.run.PasswordOk = -1;

@@ -1,11 +1,13 @@
 #include "dialogs/system/customise_password.h"
 
+#include "dialogs/system/password_box.h"
 #include "engine/record_file.h"
 
 #include <sodium.h>
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -42,6 +44,21 @@ QString HashPassword(const QString& password) {
 bool IsPasswordHash(const QString& stored) {
   return stored.startsWith(QLatin1String("$argon2id$")) ||
          stored.startsWith(QLatin1String("$argon2i$"));
+}
+
+bool StoredPasswordUsable(const QString& stored) {
+  if (stored.isEmpty()) return true;
+  if (stored.startsWith(QLatin1String("$argon2"))) {
+    if (!IsPasswordHash(stored) || !SodiumReady()) return false;
+    const QByteArray hash = stored.toLatin1();
+    // -1: not a hash libsodium can read (its parameters do not parse).
+    return QString::fromLatin1(hash) == stored &&
+           crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+  }
+  if (stored.size() > kPasswordMaxLength) return false;
+  return std::none_of(stored.begin(), stored.end(),
+                      [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool PasswordMatches(const QString& stored, const QString& typed) {

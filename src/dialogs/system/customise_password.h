@@ -18,6 +18,13 @@ QString HashPassword(const QString& password);
 // True when stored is a hash made by HashPassword, not a plain password.
 bool IsPasswordHash(const QString& stored);
 
+// True when some typed password can match stored: the empty value, a hash
+// libsodium can read, or plain text the password box can take (at most its
+// length, no control characters, not begun like a hash). A value edited by
+// hand into anything else would turn every answer away; the caller says so
+// instead of asking again and again.
+bool StoredPasswordUsable(const QString& stored);
+
 // True when typed is the stored password. A hash is verified; a plain value
 // (a file from before the hashes, or written by hand) is compared in constant
 // time, whatever the lengths.

@@ -128,11 +128,13 @@ void PMCHK02::verifyLog() {
   verifier_ = QThread::create([this, path, verification] {
     const ChainVerdict verdict = VerifyLogChainFiles(path, &stopVerifying_);
     if (stopVerifying_) return;
+    // The code the verified chain leads to: its last line, read after the check.
+    const QString code = verdict.status == ChainStatus::Ok ? LogChainHeadCode(path) : QString();
     // Shown by the window's own thread; dropped with the window when it is gone.
     QMetaObject::invokeMethod(
         this,
-        [this, verdict, verification] {
-          if (verification == verification_) showVerdict(verdict);
+        [this, verdict, code, verification] {
+          if (verification == verification_) showVerdict(verdict, code);
         },
         Qt::QueuedConnection);
   });
@@ -146,8 +148,10 @@ void PMCHK02::stopVerifying() {
   delete std::exchange(verifier_, nullptr);
 }
 
-void PMCHK02::showVerdict(const ChainVerdict& verdict) {
-  LabelVerdict->setText(ChainVerdictText(verdict));
+void PMCHK02::showVerdict(const ChainVerdict& verdict, const QString& code) {
+  LabelVerdict->setText(code.isEmpty()
+                            ? ChainVerdictText(verdict)
+                            : ChainVerdictText(verdict) + QStringLiteral("　検証コード ") + code);
   const bool alarming =
       verdict.status == ChainStatus::Mismatch || verdict.status == ChainStatus::Unreadable;
   LabelVerdict->setStyleSheet(alarming ? QStringLiteral("color: #c00000; font-weight: bold;")

@@ -55,7 +55,8 @@ class PMCHK02 : public SettingsDialog {
   void exportCsv();
   void verifyLog();
   void stopVerifying();
-  void showVerdict(const ChainVerdict& verdict);
+  // code: the 検証コード of a chain that verified, empty otherwise.
+  void showVerdict(const ChainVerdict& verdict, const QString& code);
 
   EditSession session_;  // the settings this dialog edits until 登録
   ProgramContext& ctx_;  // session_.ctx()

@@ -52,6 +52,7 @@ class DataFolderTest : public QObject {
   void choice();
   void seedingCopiesTheDefaultsAndKeepsTheUsersFiles();
   void installedCopyStartsWithItsDataInTheUserLocation();
+  void readOnlyCopyCarriesItsDataOver();
 };
 
 void DataFolderTest::choice_data() {
@@ -164,6 +165,43 @@ void DataFolderTest::installedCopyStartsWithItsDataInTheUserLocation() {
   QVERIFY(QFile::exists(ctx.env.DrumPicture[0]));
   QVERIFY(QFile::exists(data.filePath("help/index.html")));
   QCOMPARE(Read(data.filePath("w1.gif")), Read(tree.filePath("usr/share/pomurika/w1.gif")));
+}
+
+// A copy whose folder cannot be written takes its settings, stock, log and
+// chain along into the user's folder, never over what is already there, and
+// the stock, log and chain only together. The message names both folders.
+void DataFolderTest::readOnlyCopyCarriesItsDataOver() {
+  QTemporaryDir program;
+  QTemporaryDir user;
+  const QDir from(program.path());
+  const QDir to(user.path());
+  const QStringList names = {kEnvironmentFileName, kProbabilityFileName, kLogFileName,
+                             QStringLiteral("pomulog.chain"), QStringLiteral("pomumonitor.ini")};
+  for (const QString& name : names) Write(from.filePath(name), "program's " + name.toLatin1());
+
+  // The user's folder already has its own log: the stock, log and chain stay
+  // the user's; the settings and the display choice come over.
+  Write(to.filePath(kLogFileName), "user's log");
+  CarriedDataFiles first = CarryDataFiles(from.path(), to.path());
+  first.carried.sort();
+  QCOMPARE(first.carried, (QStringList{kEnvironmentFileName, QStringLiteral("pomumonitor.ini")}));
+  QCOMPARE(first.failed, QStringList());
+  QCOMPARE(Read(to.filePath(kEnvironmentFileName)), QByteArray("program's KANKYOU.REC"));
+  QCOMPARE(Read(to.filePath(kLogFileName)), QByteArray("user's log"));
+  QCOMPARE(Read(to.filePath(kProbabilityFileName)), QByteArray("<missing>"));
+  QCOMPARE(Read(to.filePath("pomulog.chain")), QByteArray("<missing>"));
+  const QString text = DataFolderMovedText(from.path(), to.path(), first);
+  QVERIFY(text.contains(from.path()) && text.contains(to.path()));
+  QVERIFY(text.contains(QStringLiteral("引き継がなかった")));
+
+  // With nothing of its own, all of it comes over, and nothing twice.
+  QVERIFY(QFile::remove(to.filePath(kLogFileName)));
+  const CarriedDataFiles second = CarryDataFiles(from.path(), to.path());
+  QCOMPARE(second.carried.size(), 3);
+  for (const QString& name : names)
+    QCOMPARE(Read(to.filePath(name)), "program's " + name.toLatin1());
+  QCOMPARE(CarryDataFiles(from.path(), to.path()).carried, QStringList());
+  QCOMPARE(FilesBelow(to.path()).size(), names.size());  // no temporary file left
 }
 
 QTEST_MAIN(DataFolderTest)

@@ -43,6 +43,7 @@ class PrizeKindsTest : public QObject {
   void loadShowsTheKindsInUse();
   void kindCountIsKeptWithinThreeAndTwelve_data();
   void kindCountIsKeptWithinThreeAndTwelve();
+  void fewerKindsThanTheStockHoldsAreRefused();
   void boxCountFollowsTheKindCount_data();
   void boxCountFollowsTheKindCount();
   void registerStoresClassesFlagsAndNames();
@@ -94,6 +95,38 @@ void PrizeKindsTest::kindCountIsKeptWithinThreeAndTwelve() {
   QCOMPARE(program->ctx.env.KindCount, 6);         // the shared record waits for 登録
   for (int row = 0; row < 12; ++row) QCOMPARE(dialog.TONM[row]->isEnabled(), row < kinds);
   QCOMPARE(program->readFile(kEnvironmentFileName), before);  // but not saved
+}
+
+// The factory stock has tickets in six kinds: three kinds would leave 70 of
+// them out of the draw (or, before, hand out ３等 that do not exist).
+void PrizeKindsTest::fewerKindsThanTheStockHoldsAreRefused() {
+  auto program = FactorySettingsProgram();
+  program->ctx.prob = FactoryProbabilityData();
+  const QByteArray before = program->readFile(kEnvironmentFileName);
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  SetKindCount(dialog, QStringLiteral("3"));
+  QCOMPARE(dialog.TX1->text(), QStringLiteral("6"));
+  QCOMPARE(dialog.edited().env.KindCount, 6);
+  const QStringList texts = program->prompter.texts();
+  QCOMPARE(texts.size(), 1);
+  QVERIFY2(texts[0].startsWith(QStringLiteral("種類数を 3 にすると")), qPrintable(texts[0]));
+  QVERIFY(texts[0].contains(QStringLiteral("№4「４等」 10本、№5「５等」 10本、№6「はずれ」 50本")));
+  QCOMPARE(program->readFile(kEnvironmentFileName), before);
+
+  // More kinds take nothing away; and once kinds 4 to 6 hold no tickets, fewer are fine.
+  program->prompter.clear();
+  SetKindCount(dialog, QStringLiteral("8"));
+  QCOMPARE(dialog.TX1->text(), QStringLiteral("8"));
+  for (int i = 3; i < 6; ++i) program->ctx.prob.SetCount[i] = 0;
+  KSET01 again(program->ctx);
+  QVERIFY(ShowActive(again));
+  SetKindCount(again, QStringLiteral("3"));
+  QCOMPARE(again.TX1->text(), QStringLiteral("3"));
+  Register(again, *program);
+  QCOMPARE(SavedEnvironment(*program).KindCount, 3);
+  QCOMPARE(program->prompter.texts(),
+           QStringList({QStringLiteral("設定を登録しますか？"), QStringLiteral("登録しました！")}));
 }
 
 void PrizeKindsTest::boxCountFollowsTheKindCount_data() {

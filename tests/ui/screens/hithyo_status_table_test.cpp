@@ -3,6 +3,8 @@
 #include "screens/hithyo_status_table.h"
 #include "core/japanese_fonts.h"
 #include "engine/data_files.h"
+#include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "support/test_program.h"
 #include "ui/screens/screen_fakes.h"
@@ -63,6 +65,7 @@ class StatusTableTest : public QObject {
   void countsLongerThanTheirFieldAreShownWhole_data();
   void countsLongerThanTheirFieldAreShownWhole();
   void rowsAndHint();
+  void chainCodeForTheAudience();
   void closesOnRightClickAndSpaceOnly_data();
   void closesOnRightClickAndSpaceOnly();
   void pointerFreeFromTheMenu();
@@ -340,6 +343,22 @@ void StatusTableTest::screen1OpensItOnlyWhenIdle() {
   QTest::mouseClick(w.screen.get(), Qt::RightButton, {}, QPoint(5, 5));
   QTest::keyClick(w.screen.get(), Qt::Key_Space);
   QCOMPARE(w.opened, 2);
+}
+
+// The drawing log's 検証コード, bottom left, as the chain's last line gives
+// it; nothing while there is no chain.
+void StatusTableTest::chainCodeForTheAudience() {
+  Table table;
+  table.t.ctx.run.LogPath = table.t.path(kLogFileName);
+  QVERIFY(table.open()->LabelCode->isHidden());
+  for (int n = 1; n <= 3; ++n) QVERIFY(WriteLogRecord(table.t.ctx, n, 2, 0));
+  const auto page = table.open();
+  const QString code = LogChainHeadCode(table.t.ctx.run.LogPath);
+  QVERIFY(code.endsWith(QStringLiteral("-3")));
+  QCOMPARE(page->LabelCode->text(), QStringLiteral("検証コード ") + code);
+  QVERIFY(!page->LabelCode->isHidden());
+  QVERIFY(page->LabelCode->x() < 1024 / 2);
+  QVERIFY(page->LabelCode->geometry().bottom() < 768);
 }
 
 QTEST_MAIN(StatusTableTest)

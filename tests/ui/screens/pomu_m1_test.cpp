@@ -127,6 +127,7 @@ class Screen1Test : public QObject {
   void neverTheSameKindTwiceInARow();
   void escapeWhenIdleAndDuringADraw();
   void noTicketsAtLoadEndsTheProgram();
+  void stockThatCannotBeReadIsNeverDrawnFrom();
   void lastTicketShowsItsResultThenTheNextStartEnds();
   void winFlashRunsItsSecondsAtItsInterval();
   void soundsOfOneDrawInOrder_data();
@@ -237,6 +238,12 @@ void Screen1Test::neverTheSameKindTwiceInARow() {
     e.KindCount = 3;
     e.SpinTime1 = 20;
   });
+  // Three kinds hold the 100 tickets: no tickets in kinds the screen does not show.
+  ProbabilityData& p = s.t.ctx.prob;
+  for (int i = 3; i < 12; ++i) p.SetCount[i] = p.DrawnCount[i] = 0;
+  p.SetCount[2] = 100 - p.SetCount[0] - p.SetCount[1];
+  RecomputeProbabilities(p, 3, 0);
+  QVERIFY(SaveProbabilityData(s.t.ctx));
   QVERIFY(s.screen->load());
   s.clickBackground();
   QList<int> shown;
@@ -287,6 +294,33 @@ void Screen1Test::noTicketsAtLoadEndsTheProgram() {
                "残り本数がありません。\nデータをクリアしてください！\nソフトを終了します。")});
   QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Warning);
   QVERIFY(s.t.prompter.endRequested);
+}
+
+// A folder in the stock's place: one message with the cause and the folder,
+// and no screen (before, three boxes per click and the screen opened on the
+// factory stock); a stock that becomes unreadable while the screen is open
+// is not drawn from either.
+void Screen1Test::stockThatCannotBeReadIsNeverDrawnFrom() {
+  {
+    Screen1 s;
+    QVERIFY(QFile::remove(s.t.path(kProbabilityFileName)));
+    QVERIFY(QDir(s.t.folder.path()).mkdir(kProbabilityFileName));
+    QVERIFY(!s.screen->load());
+    const QStringList texts = s.t.prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QStringLiteral("通常のファイルではないもの")) &&
+                 texts[0].contains(QDir::toNativeSeparators(s.t.folder.path())),
+             qPrintable(texts[0]));
+    QVERIFY(!s.t.prompter.endRequested);
+  }
+  Screen1 s;
+  QVERIFY(s.screen->load());
+  QVERIFY(QFile::remove(s.t.path(kProbabilityFileName)));
+  QVERIFY(QDir(s.t.folder.path()).mkdir(kProbabilityFileName));
+  s.clickBackground();
+  QCOMPARE(s.draws, 0);
+  QCOMPARE(s.t.prompter.texts().size(), 1);
+  QVERIFY(s.screen->cycle().idle());
 }
 
 void Screen1Test::lastTicketShowsItsResultThenTheNextStartEnds() {

@@ -7,6 +7,7 @@
 #include "dialogs/system/ctsset2_password_setting.h"
 #include "dialogs/system/ctsset3_password_check.h"
 #include "dialogs/system/customise_password.h"
+#include "dialogs/system/password_box.h"
 #include "engine/data_files.h"
 #include "support/factory_program.h"
 #include "support/fake_platform.h"
@@ -141,6 +142,7 @@ class CustomisationTest : public QObject {
   void passwordCheck_data();
   void passwordCheck();
   void wrongAnswersInARowWait();
+  void storedValueNoAnswerCanMatchIsToldOnce();
   void guardedMenuOpensWithThePassword();
   void customisationTakesEffectAtTheNextStart();
 };
@@ -398,6 +400,40 @@ void CustomisationTest::passwordCheck() {
   QCOMPARE(program->ctx.run.PasswordOk, qint16(right ? -1 : 0));
   QCOMPARE(dialog.isVisible(), !right);
   QCOMPARE(program->prompter.texts(), right ? QStringList{} : QStringList{kWrong});
+}
+
+// Line 317 edited by hand into something no answer can match: the dialog says
+// so and how to get out, once, instead of "ﾊﾟｽﾜｰﾄﾞが違います!" for ever.
+void CustomisationTest::storedValueNoAnswerCanMatchIsToldOnce() {
+  const QString validHash = HashPassword(QStringLiteral("abcd"));
+  QVERIFY(StoredPasswordUsable(validHash));
+  QVERIFY(StoredPasswordUsable(QString()));
+  QVERIFY(StoredPasswordUsable(QStringLiteral("plain1")));
+  const QString broken[] = {
+      validHash.left(validHash.size() / 2),                                    // cut short
+      QString(validHash).replace(QStringLiteral("m="), QStringLiteral("x=")),  // parameters
+      QStringLiteral("$argon2id$garbage"),
+      QString(kPasswordMaxLength + 1, QLatin1Char('x')),  // longer than the box takes
+      QStringLiteral("ab\tcd"),                           // a character no one can type
+  };
+  for (const QString& stored : broken) {
+    QVERIFY2(!StoredPasswordUsable(stored), qPrintable(stored));
+    auto program = CustomisedProgram(-1, stored);
+    PasswordTries tries;
+    CTSSET3 dialog(program->ctx, tries);
+    QVERIFY(ShowActive(dialog));
+    TypeInto(dialog.TXT1, QStringLiteral("abcd"));
+    QTest::keyClick(dialog.TXT1, Qt::Key_Return);
+    QTest::keyClick(dialog.CmdOK, Qt::Key_Return);
+    QCOMPARE(program->ctx.run.PasswordOk, qint16(0));
+    QVERIFY(!dialog.isVisible());
+    const QStringList texts = program->prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("保存されているパスワードが壊れている")),
+             qPrintable(texts[0]));
+    QVERIFY(texts[0].contains(QStringLiteral("「設定初期化」")));
+    QVERIFY(texts[0].contains(program->ctx.programFolder));
+  }
 }
 
 void CustomisationTest::wrongAnswersInARowWait() {

@@ -208,6 +208,9 @@ void DrawingLogDialogTest::verdictIsShownAboveTheList() {
   } else if (touch == QLatin1String("no chain")) {
     QVERIFY(QFile::remove(program->path(kLogChainFileName)));
   }
+  // A chain that verifies is shown with the code it leads to.
+  if (verdict.startsWith(QStringLiteral("検証OK")))
+    verdict += QStringLiteral("　検証コード ") + LogChainHeadCode(program->path(kLogFileName));
   PMCHK02 dialog(program->ctx);
   QTRY_COMPARE(dialog.LabelVerdict->text(), verdict);
   QCOMPARE(dialog.rowCount(), 3);
@@ -215,7 +218,7 @@ void DrawingLogDialogTest::verdictIsShownAboveTheList() {
   // Cleared, the log starts a new chain that verifies.
   program->prompter.yesNoAnswers = {true};
   QTest::mouseClick(dialog.CmdC, Qt::LeftButton);
-  QTRY_COMPARE(dialog.LabelVerdict->text(), QStringLiteral("検証OK: 0件"));
+  QTRY_COMPARE(dialog.LabelVerdict->text(), QStringLiteral("検証OK: 0件　検証コード 00000000-0"));
 }
 
 QTEST_MAIN(DrawingLogDialogTest)
