@@ -260,8 +260,10 @@ EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx) {
   rebuild.followUp.measureDrumSpeeds = rebuild.saved;
   ctx.run.FollowUp.rebuildDrumStrips |= rebuild.followUp.rebuildDrumStrips;
   ctx.run.FollowUp.measureDrumSpeeds |= rebuild.followUp.measureDrumSpeeds;
-  ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
-                       MessageIcon::Information, QStringLiteral("環境設定の初期化"));
+  // A failed save has said so with its cause; no word of success follows it.
+  if (rebuild.saved)
+    ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
+                         MessageIcon::Information, QStringLiteral("環境設定の初期化"));
   return rebuild;
 }
 

@@ -21,6 +21,12 @@ bool HeldInputs::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: mouseEvent(event); break;
+    case QEvent::ApplicationDeactivate:
+      // The releases go to another program now: a key let go there must not
+      // stay down here.
+      keys_.clear();
+      buttonsDown_ = 0;
+      break;
     default: break;
   }
   return false;

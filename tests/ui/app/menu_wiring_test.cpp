@@ -61,7 +61,7 @@ QString FormName(const QWidget* window) {
 
 // Triggers the entry and gives the form names of the windows that appeared,
 // each closed as soon as it is seen (modal ones from inside their own loop).
-QStringList OpenAndClose(Kmenu& menu, QAction* entry) {
+QStringList OpenAndClose(QAction* entry) {
   QList<QWidget*> upBefore;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible()) upBefore << window;
@@ -76,6 +76,7 @@ QStringList OpenAndClose(Kmenu& menu, QAction* entry) {
         continue;
       closed << window;
       seen << FormName(window);
+      qInfo("DEBUGSEEN %s", qPrintable(FormName(window)));
       if (auto* dialog = qobject_cast<QDialog*>(window))
         dialog->reject();
       else
@@ -128,7 +129,8 @@ void MenuWiringTest::everyEntryOpensItsWindow() {
     auto* action = menu.findChild<QAction*>(name);
     QVERIFY2(action && action->isEnabled(), qPrintable(name + " is not wired"));
     program.prompter.clear();
-    const QStringList seen = OpenAndClose(menu, action);
+    qInfo("DEBUGOPEN %s", qPrintable(name));
+    const QStringList seen = OpenAndClose(action);
     QVERIFY2(seen == QStringList{kExpected[name]},
              qPrintable(QStringLiteral("%1 opened [%2], said [%3]")
                             .arg(name, seen.join(", "), program.prompter.texts().join(" / "))));

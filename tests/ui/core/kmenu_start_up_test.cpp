@@ -153,7 +153,7 @@ void KmenuStartUpTest::systemCheckEndsTheStart() {
   QFETCH(int, verdict);
   QFETCH(QStringList, messages);
   StartUp s;
-  s.system.result = {SystemCheck::Verdict(verdict), QStringLiteral("mixer")};
+  s.system.result = {SystemCheck::Verdict(verdict), QStringLiteral("mixer"), {}};
   QVERIFY(!s.start());
   QCOMPARE(s.program.prompter.texts(), messages);
   if (!messages.isEmpty()) {
@@ -216,8 +216,11 @@ void KmenuStartUpTest::pendingSetupSaysWhenTheLogStays() {
   // A folder in the log's place cannot be removed as a file.
   QVERIFY(QDir(s.program.folder.path()).mkpath("pomulog.dat/kept"));
   QVERIFY(s.start());
-  QCOMPARE(s.program.prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
-  QCOMPARE(s.program.prompter.calls.last().icon, MessageIcon::Error);
+  // Said once, as an error (the strips and speeds of the rebuild follow it).
+  QList<MessageIcon> icons;
+  for (const auto& call : s.program.prompter.calls)
+    if (call.text == QStringLiteral("ﾛｸﾞのｸﾘｱができません！")) icons << call.icon;
+  QCOMPARE(icons, QList<MessageIcon>{MessageIcon::Error});
   QCOMPARE(s.savedEnvironment().SetupPending, qint16(0));
 }
 
@@ -414,12 +417,12 @@ void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops_data() {
              "プログラムのフォルダーに書き込めません。\n原因: 書き込みが許可されていません"};
   // A full disk: the folder takes new names but no bytes. The start-up
   // rebuild of the settings fails once; neither the second reading of the
-  // settings, nor the drawing data, nor any activation starts another.
+  // settings, nor the drawing data, nor any activation starts another. No
+  // strip build follows (it would fail the same way), and no word of success.
   QTest::newRow("full disk") << int(FailingFileCalls::Step::Write) << ENOSPC
-                             << QStringList{"環境データの再作成", "抽選画像を作成をします。",
+                             << QStringList{"環境データの再作成",
                                             "環境データを保存できません！\n原因: "
-                                            "ディスクの空き容量が足りません",
-                                            "環境設定データを初期設定にしました。"};
+                                            "ディスクの空き容量が足りません"};
 }
 
 void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops() {

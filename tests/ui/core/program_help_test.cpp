@@ -5,12 +5,8 @@
 #include "core/help/help_pages.h"
 #include "core/help/help_viewer.h"
 #include "engine/data_files.h"
-#include "screens/drum_screen.h"
-#include "screens/pomu_m1_text_reel.h"
-#include "screens/pomu_m2_box_grid.h"
-#include "screens/pomu_m3_picture_boxes.h"
-#include "screens/pomu_m4_full_pictures.h"
 #include "support/test_program.h"
+#include "ui/screens/every_screen.h"
 #include "ui/screens/screen_fakes.h"
 
 #include <QDialog>

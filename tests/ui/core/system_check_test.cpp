@@ -60,7 +60,7 @@ void SystemCheckTest::verdicts() {
   QFETCH(QStringList, messages);
   TestProgram program;
   FakeSystemQuery system;
-  system.result = {SystemCheck::Verdict(verdict), QStringLiteral("\"/usr/bin/mixer\" sound")};
+  system.result = {SystemCheck::Verdict(verdict), QStringLiteral("\"/usr/bin/mixer\" sound"), {}};
   QCOMPARE(int(CheckOperatingSystem(program.ctx, system)), result);
   QCOMPARE(program.prompter.texts(), messages);
   QCOMPARE(program.ctx.run.VolumeCommand,

@@ -46,6 +46,10 @@ struct HeldFixture : ScreenFixture<Screen> {
     }
   }
 
+  // The tracker of held keys lives as long as the program: the hand leaves
+  // the keyboard before the next test begins.
+  ~HeldFixture() { release(Qt::Key_Return); }
+
   // Key events stamped with the window system's time, which runs with the
   // fake clock.
   quint64 now() const { return 1'000'000 + this->t.clock.millis; }

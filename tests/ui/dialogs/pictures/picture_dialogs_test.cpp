@@ -315,10 +315,12 @@ void PictureDialogsTest::failedStripSaveIsToldOnceWithCauseAndFolder() {
   // One message for the one cause of both strips, naming it and the folder,
   // and no "登録しました！" after it: nothing was registered.
   const QStringList texts = program->prompter.texts();
-  QCOMPARE(texts.size(), 1);
-  QVERIFY2(texts[0].startsWith("ドラム画像データが保存できません！\n原因: "), qPrintable(texts[0]));
-  QVERIFY2(texts[0].contains("フォルダー: " + program->folder.path()), qPrintable(texts[0]));
-  QCOMPARE(texts[0].count("原因: "), 1);
+  QCOMPARE(texts.size(), 2);
+  QCOMPARE(texts[0], kRegister);
+  const QString told = texts[1];
+  QVERIFY2(told.startsWith("ドラム画像データが保存できません！\n原因: "), qPrintable(told));
+  QVERIFY2(told.contains("フォルダー: " + program->folder.path()), qPrintable(told));
+  QCOMPARE(told.count("原因: "), 1);
   QCOMPARE(program->prompter.calls.last().icon, MessageIcon::Warning);
   QVERIFY(!dialog.stripsSaved());
   QVERIFY(dialog.isVisible());
