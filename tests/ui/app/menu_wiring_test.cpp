@@ -76,7 +76,6 @@ QStringList OpenAndClose(QAction* entry) {
         continue;
       closed << window;
       seen << FormName(window);
-      qInfo("DEBUGSEEN %s", qPrintable(FormName(window)));
       if (auto* dialog = qobject_cast<QDialog*>(window))
         dialog->reject();
       else
@@ -98,6 +97,9 @@ void MenuWiringTest::everyEntryOpensItsWindow() {
   ProgramContext& ctx = program.ctx;
   BuildDefaultEnvironment(ctx);
   BuildDefaultProbabilityData(ctx);
+  // The strips are built below; the speed measurements of a first start are
+  // not among the windows the menu opens.
+  ctx.run.FollowUp = {};
   // The help pages and the default pictures and sounds of an installed program.
   for (const QString& name : QDir(POMU_PROGRAM_DIR).entryList(QDir::Files))
     QFile::copy(QDir(POMU_PROGRAM_DIR).filePath(name), program.path(name));
@@ -129,7 +131,6 @@ void MenuWiringTest::everyEntryOpensItsWindow() {
     auto* action = menu.findChild<QAction*>(name);
     QVERIFY2(action && action->isEnabled(), qPrintable(name + " is not wired"));
     program.prompter.clear();
-    qInfo("DEBUGOPEN %s", qPrintable(name));
     const QStringList seen = OpenAndClose(action);
     QVERIFY2(seen == QStringList{kExpected[name]},
              qPrintable(QStringLiteral("%1 opened [%2], said [%3]")
