@@ -2,6 +2,7 @@
 
 #include "core/help/program_help.h"
 #include "core/kmenu_main_window.h"
+#include "core/kmenu_menu_table.h"
 #include "core/platform/program_starter.h"
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
@@ -36,6 +37,7 @@
 #include "engine/program_context.h"
 #include "screens/drum_screen.h"
 #include "screens/drum_speed_measurement.h"
+#include "screens/held_inputs.h"
 #include "screens/hithyo_status_table.h"
 #include "screens/pomu_m1_text_reel.h"
 #include "screens/pomu_m2_box_grid.h"
@@ -58,12 +60,15 @@ std::unique_ptr<SharedStockHome>& StockHome() {
 }  // namespace
 
 void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
+  // Keys are followed from the start: Enter held on a menu entry is known to
+  // be down when the drawing screen it opens gets its repeats.
+  HeldInputs::watch();
   // One line per entry; an entry left out stays disabled. Kmenu has already
   // set ScreenNo, StatusFromMenu, SimulationOn, asked the display-mode
   // question and passed the password gate when an action runs.
-  menu.setEntryAction(QStringLiteral("H01"), [&help] { help.openContents(); });
-  menu.setEntryAction(QStringLiteral("S05"), [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("S10"), [&ctx, &menu] {
+  menu.setEntryAction(KmenuEntry::Help, [&help] { help.openContents(); });
+  menu.setEntryAction(KmenuEntry::PrizeKinds, [&ctx, &menu] { KSET01(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::TicketCounts, [&ctx, &menu] {
     KAKURITU tickets(ctx, &menu);
     tickets.setBandDialogOpener([&ctx, &tickets](int bandMode) {
       if (bandMode == 1) RndFRMA(ctx, &tickets).exec();
@@ -71,7 +76,7 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     });
     tickets.exec();
   });
-  menu.setEntryAction(QStringLiteral("F07"), [&ctx] {
+  menu.setEntryAction(KmenuEntry::StatusTable, [&ctx] {
     // With a shared stock the table shows the event's counts as they are now
     // (or, without the server, as this counter last saw them).
     if (SharedStock* shared = StockHome()->stock()) shared->bringMirrorUp();
@@ -79,7 +84,7 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   });
   // Every drawing screen shows the same table over itself on Space or a right click.
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
-  menu.setEntryAction(QStringLiteral("SP15"), [&ctx, &menu] {
+  menu.setEntryAction(KmenuEntry::Simulation, [&ctx, &menu] {
     // The simulation draws a whole stock in memory; a shared stock is never
     // simulated, neither on the server nor on a copy that could be mistaken for it.
     if (ctx.hooks.sharedDraw)
@@ -88,69 +93,69 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
           MessageIcon::Information);
     PMCHK01(ctx, &menu).exec();
   });
-  menu.setEntryAction(QStringLiteral("SP28"),
+  menu.setEntryAction(KmenuEntry::SharedStock,
                       [&ctx, &menu] { SSTOCK01(ctx, *StockHome(), &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SP20"), [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SP25"), [&ctx, &menu] {
+  menu.setEntryAction(KmenuEntry::DrawingLog, [&ctx, &menu] { PMCHK02(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::DisplayMode, [&ctx, &menu] {
     KANPLAY(
         ctx, [&menu] { menu.ApplyCaption(); }, &menu)
         .exec();
   });
-  menu.setEntryAction(QStringLiteral("SP40"), [&ctx, &menu] { KANSOK(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("H02"), [&ctx, &menu] { K_VERFRM(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS32"), [&ctx, &menu] { GMSET01(ctx, &menu).exec(); });
-  for (const char* drumPictures : {"SS42", "SS52", "SS62"})
-    menu.setEntryAction(QString::fromLatin1(drumPictures),
-                        [&ctx, &menu] { GMSET02(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("S30"), [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("S35"), [&ctx, &menu] {
+  menu.setEntryAction(KmenuEntry::FactorySettings, [&ctx, &menu] { KANSOK(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Version, [&ctx, &menu] { K_VERFRM(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen3Pictures, [&ctx, &menu] { GMSET01(ctx, &menu).exec(); });
+  for (const char* drumPictures :
+       {KmenuEntry::Screen4Pictures, KmenuEntry::Screen5Pictures, KmenuEntry::Screen6Pictures})
+    menu.setEntryAction(drumPictures, [&ctx, &menu] { GMSET02(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Behaviour, [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Sounds, [&ctx, &menu] {
     DetachedProgramStarter starter;
     KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
   });
   // One text-display dialog serves screens 3 to 7, one flash dialog screens 4 to 7.
-  menu.setEntryAction(QStringLiteral("SS31"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS41"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS51"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS61"), [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS43"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS53"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS63"), [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS55"), [&ctx, &menu] { PMS55(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS65"), [&ctx, &menu] { PMS65(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS71"), [&ctx, &menu] { PMS75(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS13"), [&ctx, &menu] { KSET05(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen3Text, [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen4Text, [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen5Text, [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen6Text, [&ctx, &menu] { KSET32(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen4Flash, [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen5Flash, [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen6Flash, [&ctx, &menu] { KSET35(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen5Drum, [&ctx, &menu] { PMS55(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen6Drum, [&ctx, &menu] { PMS65(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen7Drums, [&ctx, &menu] { PMS75(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen1Flash, [&ctx, &menu] { KSET05(ctx, &menu).exec(); });
   // Screens 2 and 3 flash alike: one dialog serves both menus.
-  menu.setEntryAction(QStringLiteral("SS23"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS33"), [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS12"), [&ctx, &menu] { KSET02(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS15"), [&ctx, &menu] { PMS15(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS22"), [&ctx, &menu] { BSET02(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen2Flash, [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen3Flash, [&ctx, &menu] { KSET33(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen1Look, [&ctx, &menu] { KSET02(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen1Steps, [&ctx, &menu] { PMS15(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen2Boxes, [&ctx, &menu] { BSET02(ctx, &menu).exec(); });
   // Screens 2 and 3 step at the same intervals: one dialog under both menus.
-  menu.setEntryAction(QStringLiteral("SS25"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS35"), [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SS45"), [&ctx, &menu] { PMS45(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen2Steps, [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen3Steps, [&ctx, &menu] { PMS25(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen4Steps, [&ctx, &menu] { PMS45(ctx, &menu).exec(); });
   // Screen 1 does not block the menu; it deletes itself when closed.
-  menu.setEntryAction(QStringLiteral("F08"),
+  menu.setEntryAction(KmenuEntry::Screen1,
                       [&ctx, statusTable] { POMU_M1::open(ctx, statusTable); });
   // Screens 2 to 4 are modal: the menu waits until they close.
-  menu.setEntryAction(QStringLiteral("F01"),
+  menu.setEntryAction(KmenuEntry::Screen2,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M2>(ctx, statusTable); });
-  menu.setEntryAction(QStringLiteral("F30"),
+  menu.setEntryAction(KmenuEntry::Screen3,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M3>(ctx, statusTable); });
-  menu.setEntryAction(QStringLiteral("F31"),
+  menu.setEntryAction(KmenuEntry::Screen4,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M4>(ctx, statusTable); });
   // Customisation behind its password, and the start-up picture. Wrong
   // answers are counted for as long as the menu runs, across openings.
   auto passwordTries = std::make_shared<PasswordTries>();
   menu.setPasswordDialog(
       [&ctx, &menu, passwordTries] { CTSSET3(ctx, *passwordTries, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SP35"), [&ctx, &menu] { CTSSET1(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("SP27"), [&ctx, &menu] { CTSSET7(ctx, &menu).exec(); });
-  menu.setEntryAction(QStringLiteral("F32"),
+  menu.setEntryAction(KmenuEntry::Customisation, [&ctx, &menu] { CTSSET1(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::StartScreen, [&ctx, &menu] { CTSSET7(ctx, &menu).exec(); });
+  menu.setEntryAction(KmenuEntry::Screen5,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M5>(ctx, statusTable); });
-  menu.setEntryAction(QStringLiteral("F33"),
+  menu.setEntryAction(KmenuEntry::Screen6,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M6>(ctx, statusTable); });
-  menu.setEntryAction(QStringLiteral("F34"),
+  menu.setEntryAction(KmenuEntry::Screen7,
                       [&ctx, statusTable] { OpenModalScreen<POMU_M7>(ctx, statusTable); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drum_cells.h"
+#include "engine/durable_file.h"
 
 #include <QColor>
 #include <QImage>
@@ -60,6 +61,8 @@ class DrumStripWriter {
   bool commit();
   // What failed, for the log; empty while all went well.
   QString failure() const;
+  // The same, for the operator's message (cause and system text).
+  FileFailure fileFailure() const;
 
  private:
   struct State;

@@ -36,6 +36,7 @@ struct DrumStripWriter::State {
       : file(path), direction(direction), cellSize(cellSize), cellCount(cellCount) {}
 
   bool fail(const FileFailure& what) {
+    failure = what;
     problem = QStringLiteral("%1: %2").arg(what.step, what.systemText);
     file.abandon();
     return false;
@@ -48,6 +49,7 @@ struct DrumStripWriter::State {
   StripBitmapLayout layout;
   bool begun = false;
   QString problem;
+  FileFailure failure;
 };
 
 DrumStripWriter::DrumStripWriter(const QString& path, StripDirection direction, QSize cellSize,
@@ -57,6 +59,8 @@ DrumStripWriter::DrumStripWriter(const QString& path, StripDirection direction, 
 DrumStripWriter::~DrumStripWriter() = default;
 
 QString DrumStripWriter::failure() const { return state_->problem; }
+
+FileFailure DrumStripWriter::fileFailure() const { return state_->failure; }
 
 bool DrumStripWriter::begin() {
   State& s = *state_;

@@ -2,6 +2,8 @@
 
 #include "core/kmenu_background.h"
 #include "core/kmenu_menu_table.h"
+#include "core/kmenu_start_up.h"
+#include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "engine/data_files.h"
 
@@ -15,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,10 +47,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 // The screens each "抽選" entry opens, by control name.
 int ScreenOfEntry(const QString& name) {
-  static const QHash<QString, int> screens = {
-      {QStringLiteral("F08"), 1}, {QStringLiteral("F01"), 2}, {QStringLiteral("F30"), 3},
-      {QStringLiteral("F31"), 4}, {QStringLiteral("F32"), 5}, {QStringLiteral("F33"), 6},
-      {QStringLiteral("F34"), 7}};
+  static const QHash<QString, int> screens = {{KmenuEntry::Screen1, 1}, {KmenuEntry::Screen2, 2},
+                                              {KmenuEntry::Screen3, 3}, {KmenuEntry::Screen4, 4},
+                                              {KmenuEntry::Screen5, 5}, {KmenuEntry::Screen6, 6},
+                                              {KmenuEntry::Screen7, 7}};
   return screens.value(name, 0);
 }
 
@@ -79,8 +83,8 @@ Kmenu::Kmenu(ProgramContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
 void Kmenu::buildLabels() {
   LB1 = MakeLabel(background_, "LB1", QStringLiteral("電子くじ引きソフト"), {16, 8},
                   GothicFont(10.5, true));
-  LB2 = MakeLabel(background_, "LB2", QStringLiteral("POMURIKA Ver6.11 for Windows 10/8/7/VISTA"),
-                  {160, 8}, GothicFont(9, false));
+  LB2 = MakeLabel(background_, "LB2", ProgramNameLine(ctx_.run.SystemName), {160, 8},
+                  GothicFont(9, false));
   LB3 = MakeLabel(background_, "LB3", kProductTitle, {224, 32}, GothicFont(48, true));
   QPalette teal = LB3->palette();
   teal.setColor(QPalette::WindowText, QColor(0, 128, 128));
@@ -118,15 +122,18 @@ void Kmenu::buildMenus() {
     }
   }
   // Ending the program needs nothing from anybody else.
-  entries_.value(QStringLiteral("F05"))->setEnabled(true);
+  entries_.value(QString::fromLatin1(KmenuEntry::Quit))->setEnabled(true);
 }
 
 void Kmenu::setEntryAction(const QString& entryName, std::function<void()> action) {
   QAction* item = entries_.value(entryName);
-  if (!item || item->isSeparator() || entryName == QLatin1String("F05")) {
+  if (!item || item->isSeparator() || entryName == QLatin1String(KmenuEntry::Quit)) {
     qWarning().noquote() << "no menu entry" << entryName << "to wire";
     return;
   }
+  // One place opens each entry: a second wiring would silently replace the first.
+  if (actions_.contains(entryName))
+    qWarning().noquote() << "menu entry" << entryName << "wired twice";
   item->setEnabled(static_cast<bool>(action));
   actions_.insert(entryName, std::move(action));
 }
@@ -137,7 +144,7 @@ void Kmenu::setPasswordDialog(std::function<void()> openPasswordDialog) {
 
 void Kmenu::runEntry(const QString& name) {
   RuntimeValues& run = ctx_.run;
-  if (name == QLatin1String("F05")) {
+  if (name == QLatin1String(KmenuEntry::Quit)) {
     ctx_.prompter.endProgram();
     return;
   }
@@ -146,16 +153,16 @@ void Kmenu::runEntry(const QString& name) {
     run.StatusFromMenu = 0;
     run.SimulationOn = 0;
     run.ScreenNo = static_cast<qint16>(screenNo);
-  } else if (name == QLatin1String("F07")) {
+  } else if (name == QLatin1String(KmenuEntry::StatusTable)) {
     run.StatusFromMenu = 1;
-  } else if (name == QLatin1String("SP15")) {
+  } else if (name == QLatin1String(KmenuEntry::Simulation)) {
     if (ctx_.env.DisplayMode == -1) {
       ctx_.prompter.message(QStringLiteral("ディスプレイモード時はシュミレーションはできません！"),
                             MessageIcon::Information);
       return;
     }
     run.SimulationOn = -1;
-  } else if (name == QLatin1String("SP35")) {
+  } else if (name == QLatin1String(KmenuEntry::Customisation)) {
     if (!passwordAllows()) return;
   }
   const std::function<void()> action = actions_.value(name);
@@ -184,7 +191,9 @@ bool Kmenu::passwordAllows() {
 }
 
 void Kmenu::setClientSize(const QSize& size) {
-  background_->setFixedSize(size);
+  // Never narrower than the menu bar: a narrower window would fold the last
+  // menus away behind the bar's extension button.
+  background_->setFixedSize(std::max(size.width(), menuBar()->sizeHint().width()), size.height());
   adjustSize();
 }
 
@@ -213,13 +222,15 @@ void Kmenu::ApplyStartScreen() {
   }
   for (QLabel* label : {LB1, LB2, LB3, LB4, LB6}) label->hide();
   PICM1->setPixmap(QPixmap::fromImage(picture));
-  PICM1->setGeometry(QRect(QPoint(0, 0), picture.size()));
+  // The inside of the window takes the picture's size, or the menu bar's
+  // width with the picture in the middle.
+  setClientSize(picture.size());
+  PICM1->setGeometry(
+      QRect(QPoint((background_->width() - picture.width()) / 2, 0), picture.size()));
   PICM1->show();
-  IMG1->move(0, 0);
+  IMG1->move(PICM1->pos());
   IMG1->show();
   IMG1->raise();
-  // The inside of the window takes the picture's size exactly.
-  setClientSize(picture.size());
 }
 
 void Kmenu::ApplyCaption() {
@@ -257,6 +268,8 @@ void Kmenu::checkDataFiles() {
   if (checkingFiles_) return;
   checkingFiles_ = true;
   EnsureDataFiles(ctx_);
+  // A rebuild of the settings leaves its windows to this layer.
+  RunSettingsFollowUp(ctx_);
   checkingFiles_ = false;
 }
 

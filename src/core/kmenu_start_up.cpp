@@ -7,6 +7,8 @@
 #include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 
+#include <utility>
+
 namespace {
 
 void ReadScreenSize(ProgramContext& ctx) {
@@ -45,7 +47,10 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
   LoadEnvironment(ctx);
   LoadProbabilityData(ctx);
   if (writable && ctx.env.SetupPending != 0) RunPendingSetup(ctx);
-  if (writable) CheckScreenSize(ctx);
+  // A strip build that was just tried, built or not, is not tried again for
+  // the screen size in the same start.
+  const bool stripsTried = RunSettingsFollowUp(ctx);
+  if (writable && !stripsTried) CheckScreenSize(ctx);
   window.ApplyStartScreen();
   window.ApplyCaption();
   window.ApplyCustomisation();
@@ -61,6 +66,32 @@ void RunPendingSetup(ProgramContext& ctx) {
   BuildDefaultEnvironment(ctx);
   BuildDefaultProbabilityData(ctx);
   DeleteLog(ctx);
+}
+
+bool RunSettingsFollowUp(ProgramContext& ctx) {
+  const SettingsFollowUp todo = std::exchange(ctx.run.FollowUp, {});
+  if (todo.rebuildDrumStrips) {
+    ctx.prompter.message(QStringLiteral("抽選画像を作成をします。"), MessageIcon::Information,
+                         QStringLiteral("(抽選画像の初期化)"));
+    // With PictureRebuild at -1 the picture dialog builds the strips by itself.
+    ctx.env.PictureRebuild = -1;
+    const bool built = ctx.hooks.rebuildDrumPictures && ctx.hooks.rebuildDrumPictures();
+    ctx.env.PictureRebuild = 0;
+    ctx.run.DrumStripsOutdated = !built;
+    // Stores the screen size the strips now fit, or 0 x 0 to try again.
+    SaveEnvironment(ctx);
+  }
+  if (todo.measureDrumSpeeds) {
+    ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"),
+                         MessageIcon::Information, QStringLiteral("(ドラム回転設定）"));
+    if (ctx.hooks.measureDrumSpeed) {
+      // Measured for the settings, which each measurement saves.
+      ctx.run.DrumSpeedSetupOrigin = 0;
+      ctx.hooks.measureDrumSpeed(5);
+      ctx.hooks.measureDrumSpeed(6);
+    }
+  }
+  return todo.rebuildDrumStrips;
 }
 
 void CheckScreenSize(ProgramContext& ctx) {

@@ -22,6 +22,12 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock);
 // drawing log deleted, after telling the operator.
 void RunPendingSetup(ProgramContext& ctx);
 
+// Opens the windows a rebuild of the settings left to do (ctx.run.FollowUp):
+// the drum picture dialog, which builds the strips for the screen, then the
+// speed measurement of both drums, each of which saves the settings. True
+// when a strip build was tried, so that the start-up does not try it twice.
+bool RunSettingsFollowUp(ProgramContext& ctx);
+
 // Rebuilds the drum pictures and stores the new size when the screen differs
 // from the size saved with the settings.
 void CheckScreenSize(ProgramContext& ctx);

@@ -280,35 +280,24 @@ bool SaveEnvironment(ProgramContext& ctx) {
                         QStringLiteral("環境データを保存できません！"));
 }
 
-bool BuildDefaultEnvironment(ProgramContext& ctx) {
+EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx) {
   SetScreenSize(ctx);
   ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
-
-  ctx.env.PictureRebuild = -1;
-  ctx.prompter.message(QStringLiteral("抽選画像を作成をします。"), MessageIcon::Information,
-                       QStringLiteral("(抽選画像の初期化)"));
-  if (ctx.hooks.rebuildDrumPictures) ctx.run.DrumStripsOutdated = !ctx.hooks.rebuildDrumPictures();
-  ctx.env.PictureRebuild = 0;
-
   ApplyEnvironmentFactoryTail(ctx.env);
-  const bool saved = SaveEnvironment(ctx);
-  if (!saved) ctx.run.DataFileProblem = kFailedRebuild;
-
-  // Each measurement saves the settings itself; where the save just failed,
-  // they would only fail twice more.
-  if (saved) {
-    ctx.prompter.message(QStringLiteral("ドラム回転スピードを設定します。"),
-                         MessageIcon::Information, QStringLiteral("(ドラム回転設定）"));
-    if (ctx.hooks.measureDrumSpeed) {
-      ctx.hooks.measureDrumSpeed(5);
-      ctx.hooks.measureDrumSpeed(6);
-    }
-  }
-  // A failed save has said why: the factory settings are not on disk.
-  if (saved)
+  // The strips are built for the screen after this save, by the window layer.
+  ctx.run.DrumStripsOutdated = true;
+  EnvironmentRebuild rebuild;
+  rebuild.saved = SaveEnvironment(ctx);
+  if (!rebuild.saved) ctx.run.DataFileProblem = kFailedRebuild;
+  rebuild.followUp.rebuildDrumStrips = rebuild.saved;
+  rebuild.followUp.measureDrumSpeeds = rebuild.saved;
+  ctx.run.FollowUp.rebuildDrumStrips |= rebuild.followUp.rebuildDrumStrips;
+  ctx.run.FollowUp.measureDrumSpeeds |= rebuild.followUp.measureDrumSpeeds;
+  // A failed save has said so with its cause; no word of success follows it.
+  if (rebuild.saved)
     ctx.prompter.message(QStringLiteral("環境設定データを初期設定にしました。"),
                          MessageIcon::Information, QStringLiteral("環境設定の初期化"));
-  return saved;
+  return rebuild;
 }
 
 QString HiddenTicketsText(const ProbabilityData& p, const EnvironmentData& e, int kindCount) {

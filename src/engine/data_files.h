@@ -19,10 +19,20 @@ bool LoadEnvironment(ProgramContext& ctx);
 // when the file could not be written; a file that is there but cannot be read
 // is never replaced.
 bool SaveEnvironment(ProgramContext& ctx);
-// Factory settings, drum strip pictures, save, drum speed measurements, with
-// the messages that go with them. False when the save failed (then no
-// closing "初期設定にしました" after the failure's own message).
-bool BuildDefaultEnvironment(ProgramContext& ctx);
+// What a rebuild of the settings did, and what it leaves to the window layer
+// (also added to ctx.run.FollowUp): the drum strips and the drum speeds,
+// whose windows the engine does not open. Tests true when the save succeeded.
+struct EnvironmentRebuild {
+  bool saved = false;
+  SettingsFollowUp followUp;
+  explicit operator bool() const { return saved; }
+};
+// Factory settings, saved, with the messages that go with them. The settings
+// are saved as made for strips that do not fit yet (SavedScreenSize 0 x 0),
+// so that a start that ends before the strips are built builds them next
+// time. Nothing is left to do after a failed save: the strips and the
+// measurements would only fail the same way.
+EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx);
 
 // Fills ctx.prob from "KAKURITU.REC" and sets CurrentDrawNo; true when read.
 // Counts that break the record's rules (ProbabilityRuleBroken for the kinds

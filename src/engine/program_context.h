@@ -12,6 +12,14 @@
 
 #include <functional>
 
+// What a rebuild of the settings leaves to the window layer, which opens the
+// windows for it: the drum strips to build for the screen, and the drum
+// speeds to measure (each measurement saves the settings).
+struct SettingsFollowUp {
+  bool rebuildDrumStrips = false;
+  bool measureDrumSpeeds = false;
+};
+
 // Values that live for the run and are never stored.
 struct RuntimeValues {
   qint16 ScreenNo = 0;           // drawing screen 1-7 the menu opened last
@@ -21,6 +29,7 @@ struct RuntimeValues {
   qint16 Screen7Horizontal = 0;  // 1 when screen 7 runs its horizontal drum
   QString LogPath;               // the drawing log
   QString VolumeCommand;         // program that opens the system volume control
+  QString SystemName;            // the system the program runs on, by its own name
   qint16 PasswordOk = 0;
   // The drum speed measurement: DrumSpeedSetup is -1 while screen 5 or 6
   // opens only to measure. DrumSpeedSetupOrigin says who asked: 0 the
@@ -60,10 +69,13 @@ struct RuntimeValues {
   // drawn from (StockMayBeDrawn): defaults not on disk, or tickets in rows
   // beyond the kinds in use.
   bool StockNotDrawable = false;
+  // Left by every rebuild of the settings until the window layer has done it.
+  SettingsFollowUp FollowUp;
 };
 
-// What the engine needs from the layers above it. Each hook may be empty; the
-// window layer fills them as its windows exist.
+// Windows that one part of the window layer opens for another (a drawing
+// screen asks for its strips to be rebuilt). Each hook may be empty; the
+// composition root fills them. The engine itself opens no window.
 struct ProgramHooks {
   // Size in pixels of the display the drawing screens open on (the audience
   // display). Empty: 1024 x 768.

@@ -27,7 +27,8 @@ QByteArrayView TrimBlanks(QByteArrayView text) {
 
 QString Shown(QByteArrayView text) { return DecodeCp932(text.toByteArray()); }
 
-// Rounds half to even, as the integer conversion of the original files did.
+// Rounds half to even: a stored fraction becomes the nearest whole number, and
+// one exactly halfway the even one (2.5 reads as 2, 3.5 as 4).
 qint64 RoundHalfEven(double value) { return static_cast<qint64>(std::nearbyint(value)); }
 
 // from_chars calls a well-formed number beyond its type's range out of range

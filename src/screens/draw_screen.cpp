@@ -2,6 +2,7 @@
 
 #include "core/audience_screen.h"
 #include "engine/data_files.h"
+#include "screens/held_inputs.h"
 #include "screens/qt_sound_player.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,12 @@ void SetTextColour(QWidget* label, qint32 colour) {
   label->setPalette(p);
 }
 
+QSize DrawingDisplaySize(const ProgramContext& ctx) {
+  const EnvironmentData& e = ctx.env;
+  return {e.ScreenWidth > 0 ? e.ScreenWidth : ctx.screenSize().width(),
+          e.ScreenHeight > 0 ? e.ScreenHeight : ctx.screenSize().height()};
+}
+
 DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ctx_(ctx),
@@ -31,6 +38,8 @@ DrawScreen::DrawScreen(ProgramContext& ctx, DrawScreenServices services, QWidget
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   setCursor(Qt::CrossCursor);
+  // Known from the first press on: a key held when the screen opens is down.
+  HeldInputs::watch();
   for (QTimer* timer : {&TMR_SLT1, &TMR_SLT2, &TMR_BK1, &TMR_BK2, &TMR_BK3})
     timer->setTimerType(Qt::PreciseTimer);
   DispTM.setInterval(1000);
@@ -72,9 +81,7 @@ bool DrawScreen::load() {
                                        flashPalette(), cycleRules());
   if (!cycle_->prepare()) return false;
 
-  const QSize screen(
-      ctx_.env.ScreenWidth > 0 ? ctx_.env.ScreenWidth : ctx_.screenSize().width(),
-      ctx_.env.ScreenHeight > 0 ? ctx_.env.ScreenHeight : ctx_.screenSize().height());
+  const QSize screen = DrawingDisplaySize(ctx_);
   PlaceOnAudienceScreen(*this, ctx_, screen);
   const int w = screen.width();
   const int h = screen.height();
@@ -94,9 +101,14 @@ bool DrawScreen::load() {
   if (ctx_.env.CursorVisible == -1 && ctx_.env.StartStopIcons == -1) setCursorLook(CursorLook::Go);
 
   if (startsDrawsInDisplayMode() && inDisplayMode()) {
-    ctx_.prompter.message(QStringLiteral("ディスプレイモードで実行します！\n(自動実行)"),
-                          MessageIcon::Information);
-    setTimerRunning(CycleTimer::Display, true);
+    const QString refusal = displayModeRefusal();
+    if (!refusal.isEmpty()) {
+      ctx_.prompter.message(refusal, MessageIcon::Information);
+    } else {
+      ctx_.prompter.message(QStringLiteral("ディスプレイモードで実行します！\n(自動実行)"),
+                            MessageIcon::Information);
+      setTimerRunning(CycleTimer::Display, true);
+    }
   }
   return true;
 }
@@ -158,9 +170,20 @@ void DrawScreen::setCursorLook(CursorLook look) {
 void DrawScreen::startOrStop(bool testsStopByClick) {
   if (!cycle_ || cycle_->ended()) return;
   if (cycle_->idle())
-    cycle_->StartDraw();
+    startInput(StartInput::LeftButton);
   else
-    cycle_->requestStop(testsStopByClick);
+    stopInput(testsStopByClick);
+}
+
+void DrawScreen::startInput(StartInput input) {
+  switch (input) {
+    case StartInput::Enter:
+    case StartInput::LeftButton: cycle_->StartDraw(); break;
+    case StartInput::Space: showStatusTableIfIdle(); break;
+    case StartInput::RightButton:
+      if (ctx_.env.RightClickShowsTable == -1) showStatusTableIfIdle();
+      break;
+  }
 }
 
 void DrawScreen::showStatusTableIfIdle() {
@@ -170,18 +193,14 @@ void DrawScreen::showStatusTableIfIdle() {
 void DrawScreen::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (!cycle_ || cycle_->ended()) return;
-  // Any key, Esc included, only dismisses the result text; a key held down
-  // that dismissed it repeats into nothing.
-  if (cycle_->dismissResultText() || (event->isAutoRepeat() && dismissedByKey_)) {
-    dismissedByKey_ = true;
-    return;
-  }
-  dismissedByKey_ = false;
+  // Any key, Esc included, only dismisses the result text.
+  if (cycle_->dismissResultText() || putsResultAway()) return;
   const DrawScreenState& s = cycle_->state();
   if (event->key() == Qt::Key_Escape) {
-    if (s.Spinning == -1 &&
-        !ctx_.prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error))
-      return;
+    if (s.Spinning == -1) {
+      if (!ctx_.prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error)) return;
+      quitWhileDrawing();
+    }
     cycle_->abandon();
     close();
     return;
@@ -189,22 +208,36 @@ void DrawScreen::keyPressEvent(QKeyEvent* event) {
   // While a draw finishes only Esc acts.
   if (s.Finishing == -1) return;
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && s.Spinning == -1) {
-    cycle_->requestStop(true);
+  if (s.Spinning == -1) {
+    if (enter) stopInput(true);
     return;
   }
   if (!cycle_->idle() || ctx_.env.DisplayMode != 0) return;
   if (enter)
-    cycle_->StartDraw();
+    startInput(StartInput::Enter);
   else if (event->key() == Qt::Key_Space)
-    showStatusTableIfIdle();
+    startInput(StartInput::Space);
 }
 
 bool DrawScreen::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::WindowActivate: clipCursor(); break;
+    case QEvent::KeyPress:
+      // A key held down acts once: its repeats start, stop or dismiss nothing
+      // until it has been released (Esc's question included).
+      if (HeldInputs::watch().isRepeat(event)) {
+        event->accept();
+        return true;
+      }
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+      // The second press of a double click, already delivered as a press of
+      // its own, acts no second time.
+      if (HeldInputs::watch().isRepeat(event)) {
+        event->accept();
+        return true;
+      }
       // Any button anywhere on the screen only dismisses the result text,
       // before the screen's own handling could take it as a start. The second
       // press of a double click that dismissed it must not start a draw.
@@ -220,6 +253,51 @@ bool DrawScreen::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
+
+QLabel* DrawScreen::makeResultLabel() {
+  // The name lies on the window surface under the pictures and is seen only
+  // where they are hidden.
+  resultLabel_ = new QLabel(this);
+  resultLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  resultLabel_->lower();
+  resultLabel_->hide();
+  return resultLabel_;
+}
+
+bool DrawScreen::fitResultNames(const NameFitRule& rule) {
+  const EnvironmentData& e = ctx_.env;
+  if (!resultLabel_) return true;
+  resultLabel_->hide();
+  // The text stands on the window's own background, not a colour of its own.
+  SetTextColour(resultLabel_, e.Screen37ForeColor);
+  const QFont font = KindNameFont(e.Screen37FontName, e.Screen37FontBold, e.Screen37FontItalic);
+  resultLabel_->setFont(font);
+  NameFitRule display = rule;
+  display.limit = size();
+  for (int i = 0; i < cycle_->kindCount(); ++i) {
+    const std::optional<LabelFitting> fit = FitLabel(e.KindName[i], font, display);
+    if (!fit) return false;
+    resultFits_[static_cast<size_t>(i)] = *fit;
+  }
+  return true;
+}
+
+void DrawScreen::showResultName(int kind) {
+  if (!resultLabel_ || kind < 0 || kind >= cycle_->kindCount()) return;
+  const LabelFitting& fit = resultFits_[static_cast<size_t>(kind)];
+  QFont font = resultLabel_->font();
+  font.setPointSize(std::max(1, fit.size));
+  resultLabel_->setFont(font);
+  resultLabel_->setText(fit.caption);
+  resultLabel_->setGeometry(fit.rect);
+  resultLabel_->show();
+}
+
+void DrawScreen::hideResultName() {
+  if (resultLabel_) resultLabel_->hide();
+}
+
+bool DrawScreen::resultNameShown() const { return resultLabel_ && !resultLabel_->isHidden(); }
 
 void DrawScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -3,8 +3,10 @@
 #include "core/platform/cursor_control.h"
 #include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
+#include "screens/name_fitting.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +18,10 @@
 // The background of a window or panel, and the colour of a label's text.
 void SetWindowColour(QWidget* widget, qint32 colour);
 void SetTextColour(QWidget* label, qint32 colour);
+
+// The size of the display the drawing screens fill: the one stored in the
+// settings, or the audience display's where none is stored.
+QSize DrawingDisplaySize(const ProgramContext& ctx);
 
 // What a drawing screen is given: the draw to run (the real one unless a test
 // scripts the result; false when it was not saved), the sound player and the
@@ -31,9 +37,12 @@ struct DrawScreenServices {
 
 // The window side of the cycle shared by the drawing screens: a borderless
 // window over the whole display, the cycle's timers, the cursor looks and its
-// confinement, Esc with its question, keys swallowed while a draw finishes,
-// and the hook for the winning-status table. A screen adds its layout, shows
-// its kinds and says which input starts or stops.
+// confinement, the order in which inputs act (the result text first, then
+// Esc with its question, keys swallowed while a draw finishes, stop, start),
+// presses of a key or button already held down ignored, the display-mode
+// start, the result shown as a kind's name, and the hook for the
+// winning-status table. A screen adds its layout, shows its kinds and says
+// what its start and stop inputs do.
 class DrawScreen : public QWidget, public DrawCycleView {
   Q_OBJECT
  public:
@@ -56,6 +65,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // The band the pointer is confined to while CursorClip is -1 (PicCsr).
   QRect cursorBand() const { return cursorBand_; }
   CursorLook cursorLook() const { return cursorLook_; }
+
+  // The label that carries the result name, and its fitting for each kind.
+  QLabel* resultLabel() const { return resultLabel_; }
+  const LabelFitting& labelFit(int kind) const { return resultFits_[static_cast<size_t>(kind)]; }
 
   // Every timer of the cycle in CycleTimer order: tests step them.
   bool timerRunning(int index) const { return running_[static_cast<size_t>(index)]; }
@@ -83,7 +96,25 @@ class DrawScreen : public QWidget, public DrawCycleView {
   virtual bool loadContent() { return true; }
   // Screens 3 to 7 start draws by themselves in display mode.
   virtual bool startsDrawsInDisplayMode() const { return false; }
+  // Why display mode cannot start draws on this screen as it is set up
+  // (the message shown instead of the automatic start); empty when it can.
+  virtual QString displayModeRefusal() const { return {}; }
   bool inDisplayMode() const { return ctx_.env.DisplayMode == -1; }
+
+  // The inputs that start a draw on an idle screen and stop a spinning one.
+  enum class StartInput { Enter, Space, LeftButton, RightButton };
+  // Enter and Space on an idle screen outside display mode (the mouse
+  // buttons as the screen's own click handling passes them on). The base
+  // starts a draw on Enter and the left button and shows the winning-status
+  // table on Space.
+  virtual void startInput(StartInput input);
+  // Enter while spinning, and a click the screen takes as a stop.
+  virtual void stopInput(bool testsStopByClick) { cycle_->requestStop(testsStopByClick); }
+  // Esc confirmed while a draw was running.
+  virtual void quitWhileDrawing() {}
+  // A key that the screen takes to put its shown result away before anything
+  // else (drum screens: the result name that stayed from the win flash).
+  virtual bool putsResultAway() { return false; }
 
   // Inputs for the screens.
   void startOrStop(bool testsStopByClick);
@@ -100,6 +131,15 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void setTimerRunning(CycleTimer timer, bool running) override;
   void setCursorLook(CursorLook look) override;
 
+  // The result as a kind's name over the whole display (screens 4 to 7):
+  // fitted for every kind at load, shown on the window's surface. The label
+  // is made once, by the screens that show it.
+  QLabel* makeResultLabel();
+  bool fitResultNames(const NameFitRule& rule);
+  void showResultName(int kind);
+  void hideResultName();
+  bool resultNameShown() const;
+
   static int intervalMs(qint16 hundredths);
   // A font or size of the screen's settings could not be applied.
   void reportBadFont();
@@ -115,6 +155,8 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void clipCursor();
   QCursor iconCursor(const QString& fileName) const;
 
+  QLabel* resultLabel_ = nullptr;
+  std::array<LabelFitting, 12> resultFits_{};
   QTimer holdTimer_;
   QTimer clipRetry_;
   std::function<void()> statusTable_;
@@ -122,7 +164,6 @@ class DrawScreen : public QWidget, public DrawCycleView {
   bool cursorHidden_ = false;
   bool unloaded_ = false;
   bool dismissedByPress_ = false;  // the last press dismissed the result text
-  bool dismissedByKey_ = false;    // the key held down dismissed it
   int clipAttempts_ = 0;
   std::array<bool, kCycleTimerCount> running_{};
   CursorLook cursorLook_ = CursorLook::Crosshair;

@@ -56,11 +56,12 @@ DrumScreen::DrumScreen(int screenNo, ProgramContext& ctx, DrawScreenServices ser
                        QWidget* parent)
     : DrawScreen(ctx, std::move(services), parent), screenNo_(screenNo) {
   setWindowTitle(QStringLiteral("抽選%1").arg(QChar(0xFF10 + screenNo)));
+  // The three screens share one class: the form's name (POMU_M5 ...) goes on
+  // the window, where the help key looks for it.
+  setObjectName(QStringLiteral("POMU_M%1").arg(screenNo));
   // The result text lies on the window under the drums and shows while the
   // drum in use is hidden.
-  LB = new QLabel(this);
-  LB->setAttribute(Qt::WA_TransparentForMouseEvents);
-  LB->hide();
+  LB = makeResultLabel();
   if (screenNo != 6) views_[0] = new DrumView(StripDirection::Vertical, this);
   if (screenNo != 5) views_[1] = new DrumView(StripDirection::Horizontal, this);
   active_ = screenNo == 6 ? 1 : 0;
@@ -149,19 +150,18 @@ void DrumScreen::layoutScreen() {
     views_[1 - active_]->setStripOffset(-shownKind_ * (active_ == 0 ? width() : height()));
     views_[1 - active_]->show();
   }
-  layoutResultText();
+  NameFitRule rule;
+  rule.start = 5;
+  rule.step = 10;
+  rule.maximum = 995;
+  if (!fitResultNames(rule)) reportBadFont();
+}
 
+QString DrumScreen::displayModeRefusal() const {
   // Display mode draws by itself unless the drum is turned by hand.
-  if (e.DisplayMode != -1) return;
-  const bool manual = screenNo_ == 7 ? e.Screen7Direction == 2 : settings().Manual != 0;
-  if (manual) {
-    ctx_.prompter.message(QStringLiteral("動作が手動設定の為ディスプレイモードは実行できません！"),
-                          MessageIcon::Information);
-    return;
-  }
-  ctx_.prompter.message(QStringLiteral("ディスプレイモードで実行します！\n(自動実行)"),
-                        MessageIcon::Information);
-  setTimerRunning(CycleTimer::Display, true);
+  const bool manual = screenNo_ == 7 ? ctx_.env.Screen7Direction == 2 : settings().Manual != 0;
+  return manual ? QStringLiteral("動作が手動設定の為ディスプレイモードは実行できません！")
+                : QString();
 }
 
 void DrumScreen::selectDrum(StripDirection drum) {
@@ -183,44 +183,8 @@ void DrumScreen::selectDrum(StripDirection drum) {
   drumView()->raise();
 }
 
-void DrumScreen::layoutResultText() {
-  const EnvironmentData& e = ctx_.env;
-  QFont font(e.Screen37FontName.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : e.Screen37FontName);
-  font.setBold(e.Screen37FontBold != 0);
-  font.setItalic(e.Screen37FontItalic != 0);
-  LB->setFont(font);
-  // The text stands on the window's own background, not a colour of its own.
-  SetTextColour(LB, e.Screen37ForeColor);
-  NameFitRule rule;
-  rule.start = 5;
-  rule.step = 10;
-  rule.maximum = 995;
-  rule.limit = size();
-  for (int i = 0; i < cycle_->kindCount(); ++i) {
-    const std::optional<NameFit> fit = FitName(e.KindName[i], font, rule);
-    if (!fit) {
-      reportBadFont();
-      return;
-    }
-    LabelFitting& f = labelFit_[static_cast<size_t>(i)];
-    f.size = fit->pointSize;
-    f.caption = fit->caption;
-    f.rect = QRect(QPoint(qRound((width() - fit->textSize.width()) / 2.0),
-                          qRound((height() - fit->textSize.height()) / 2.0)),
-                   fit->textSize);
-  }
-  LB->hide();
-}
-
 void DrumScreen::ShowResultText(int kind) {
-  const int win = std::clamp(kind, 0, 11);
-  const LabelFitting& f = labelFit_[static_cast<size_t>(win)];
-  LB->setText(f.caption);
-  QFont font = LB->font();
-  if (f.size > 0) font.setPointSize(f.size);
-  LB->setFont(font);
-  LB->setGeometry(f.rect);
-  LB->show();
+  showResultName(std::clamp(kind, 0, cycle_->kindCount() - 1));
   textShown_ = true;
 }
 
@@ -255,7 +219,7 @@ void DrumScreen::drawStarting() {
   }
   qint16& dir = directions_[active_];
   dir = NextDrumDirection(dir, settings(), screenNo_ == 7, ctx_.random);
-  LB->hide();
+  hideResultName();
   drumView()->show();
 }
 
@@ -369,7 +333,7 @@ void DrumScreen::showResultText(int kind) {
 }
 
 void DrumScreen::hideResultText() {
-  LB->hide();
+  hideResultName();
   textShown_ = false;
   drumView()->show();
 }
@@ -390,12 +354,17 @@ void DrumScreen::drawFinished() {
 
 // ---- input ----
 
-bool DrumScreen::requestStop() {
+void DrumScreen::stopInput(bool) {
   const DrawScreenState& s = cycle_->state();
-  if (s.Spinning != -1 || finishing_ || ctx_.env.StopByClick != -1 || spinElapsed_ <= 1.0)
-    return false;
+  if (s.Spinning != -1 || finishing_ || ctx_.env.StopByClick != -1 || spinElapsed_ <= 1.0) return;
   stopRequested_ = true;
   finishing_ = true;
+}
+
+bool DrumScreen::putsResultAway() {
+  // The name that stayed up from the win flash goes with the first input.
+  if (!textShown_) return false;
+  textShown_ = false;
   return true;
 }
 
@@ -408,87 +377,50 @@ void DrumScreen::startFrom(DrumStartInput input) {
   cycle_->StartDraw();
 }
 
+void DrumScreen::startInput(StartInput input) {
+  const EnvironmentData& e = ctx_.env;
+  const bool primary = input == StartInput::Enter || input == StartInput::LeftButton;
+  const bool byMouse = input == StartInput::LeftButton || input == StartInput::RightButton;
+  // Space always offers the table; the right button only where it is set to.
+  const bool secondaryShowsTable = !byMouse || e.RightClickShowsTable == -1;
+  if (screenNo_ == 7) {
+    if (primary)
+      startFrom(DrumStartInput::Primary);
+    else if (e.Screen7Direction == 2)
+      startFrom(DrumStartInput::Secondary);
+    else if (secondaryShowsTable)
+      showStatusTableIfIdle();
+    return;
+  }
+  const DrumSettings s = settings();
+  if (s.Manual == 1) {
+    // The two inputs choose the way the drum turns; screen 6's read the other way.
+    const bool vertical = screenNo_ == 5;
+    *s.Direction = static_cast<qint16>(primary == vertical ? 1 : 0);
+    startFrom(DrumStartInput::Primary);
+    return;
+  }
+  if (primary && (s.Manual == 0 || !byMouse)) startFrom(DrumStartInput::Primary);
+  if (!primary && secondaryShowsTable) showStatusTableIfIdle();
+}
+
 void DrumScreen::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (!cycle_ || cycle_->ended()) return;
   if (drumView()->isHidden()) {
     // A click on the result text puts it away.
-    if (textShown_) textShown_ = false;
+    putsResultAway();
     return;
   }
-  const EnvironmentData& e = ctx_.env;
-  const bool idle = cycle_->idle();
   const bool left = event->button() == Qt::LeftButton;
   const bool right = event->button() == Qt::RightButton;
-  if (!idle) {
-    if (left) requestStop();
+  if (!cycle_->idle()) {
+    if (left) stopInput(true);
     return;
   }
-  if (e.DisplayMode != 0) return;
-  if (screenNo_ == 7) {
-    if (left) startFrom(DrumStartInput::Primary);
-    if (right && e.Screen7Direction == 2)
-      startFrom(DrumStartInput::Secondary);
-    else if (right && e.RightClickShowsTable == -1)
-      showStatusTableIfIdle();
-    return;
-  }
-  const DrumSettings s = settings();
-  if (s.Manual == 1 && (left || right)) {
-    // The buttons choose the way the drum turns; screen 6's read the other way.
-    const bool vertical = screenNo_ == 5;
-    *s.Direction = static_cast<qint16>(left == vertical ? 1 : 0);
-    startFrom(DrumStartInput::Primary);
-    return;
-  }
-  if (left && s.Manual == 0) startFrom(DrumStartInput::Primary);
-  if (right && e.RightClickShowsTable == -1 && s.Manual != 1) showStatusTableIfIdle();
-}
-
-void DrumScreen::keyPressEvent(QKeyEvent* event) {
-  event->accept();
-  if (!cycle_ || cycle_->ended()) return;
-  // Any key, Esc included, only puts the result text away.
-  if (cycle_->dismissResultText()) return;
-  if (textShown_) {
-    textShown_ = false;
-    return;
-  }
-  const DrawScreenState& s = cycle_->state();
-  if (event->key() == Qt::Key_Escape) {
-    if (s.Spinning == -1) {
-      if (!ctx_.prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error)) return;
-      quitRequested_ = true;
-    }
-    cycle_->abandon();
-    close();
-    return;
-  }
-  if (finishing_ || s.Finishing == -1) return;
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool space = event->key() == Qt::Key_Space;
-  if (s.Spinning == -1) {
-    if (enter) requestStop();
-    return;
-  }
-  if (!cycle_->idle() || ctx_.env.DisplayMode != 0) return;
-  if (screenNo_ == 7) {
-    if (enter) startFrom(DrumStartInput::Primary);
-    if (space && ctx_.env.Screen7Direction == 2)
-      startFrom(DrumStartInput::Secondary);
-    else if (space)
-      showStatusTableIfIdle();
-    return;
-  }
-  const DrumSettings st = settings();
-  if (st.Manual == 1 && (enter || space)) {
-    const bool vertical = screenNo_ == 5;
-    *st.Direction = static_cast<qint16>(enter == vertical ? 1 : 0);
-    startFrom(DrumStartInput::Primary);
-    return;
-  }
-  if (enter) startFrom(DrumStartInput::Primary);
-  if (space) showStatusTableIfIdle();
+  if (ctx_.env.DisplayMode != 0) return;
+  if (left) startInput(StartInput::LeftButton);
+  if (right) startInput(StartInput::RightButton);
 }
 
 void DrumScreen::closeEvent(QCloseEvent* event) {

@@ -78,22 +78,22 @@ class DrumScreen : public DrawScreen {
   bool finishing() const { return finishing_; }
   double SpinElapsed() const { return spinElapsed_; }
 
-  QLabel* LB = nullptr;
-  // Fitted size and place of the result text of each kind.
-  struct LabelFitting {
-    int size = 0;
-    QRect rect;
-    QString caption;
-  };
-  const LabelFitting& labelFit(int kind) const { return labelFit_[static_cast<size_t>(kind)]; }
+  QLabel* LB = nullptr;  // the result text, fitted by the base
 
  protected:
   FlashPalette flashPalette() const override { return {}; }
   CycleRules cycleRules() const override;
   void layoutScreen() override;
+  bool startsDrawsInDisplayMode() const override { return true; }
+  QString displayModeRefusal() const override;
 
+  // What differs from the other screens: how a start chooses the drum and
+  // its direction, and when a stop is taken.
+  void startInput(StartInput input) override;
+  void stopInput(bool testsStopByClick) override;
+  void quitWhileDrawing() override { quitRequested_ = true; }
+  bool putsResultAway() override;
   void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
   void showKind(int) override {}
@@ -114,7 +114,6 @@ class DrumScreen : public DrawScreen {
   DrumSettings settings() const;
   bool openStrip(StripDirection drum);
   void selectDrum(StripDirection drum);
-  void layoutResultText();
   void ShowResultText(int kind);
   void beginSpin();
   void spinStep();
@@ -124,7 +123,6 @@ class DrumScreen : public DrawScreen {
   void showMotion();
   bool iconsWithStop() const;
   void startFrom(DrumStartInput input);
-  bool requestStop();
 
   int screenNo_;
   StripOpener openStrip_;
@@ -135,7 +133,6 @@ class DrumScreen : public DrawScreen {
   std::optional<DrumReach> reach_;
   ReachKinds reachKinds_;
   std::array<qint16, 2> directions_{};
-  std::array<LabelFitting, 12> labelFit_{};
   std::optional<StripDirection> pendingDrum_;
   qint16 swingToggle_ = 0;
   qint16 shownKind_ = 0;

@@ -10,17 +10,62 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+
+quint32 Median(std::vector<quint32> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+}  // namespace
+
 DrumSpeedSearch::DrumSpeedSearch(int cell, quint32 thresholdMs, quint32 now)
     : cell_(std::max(1, cell)),
       stepSize_(std::max(1, cell / 10)),
       threshold_(thresholdMs),
-      passStart_(now) {}
+      passStart_(now),
+      lastStep_(now) {
+  result_.passesPerDelay = kPassesPerDelay;
+}
+
+void DrumSpeedSearch::startPass(quint32 now) {
+  passStart_ = now;
+  lastStep_ = now;
+  offset_ = 0;
+  stepTimes_.clear();
+}
+
+bool DrumSpeedSearch::passDisturbed() const {
+  const quint32 usual = Median(stepTimes_);
+  return std::any_of(stepTimes_.begin(), stepTimes_.end(),
+                     [&](quint32 t) { return t > 2 * usual + kStallMarginMs; });
+}
 
 DrumSpeedSearch::Step DrumSpeedSearch::step(quint32 now) {
+  stepTimes_.push_back(now - lastStep_);
+  lastStep_ = now;
   offset_ -= stepSize_;
   if (offset_ >= -cell_) return Step::Moved;
   // The pass is over: eleven waits and ten frames.
-  if (now - passStart_ > threshold_) {
+  if (passDisturbed() && repeatsAtDelay_ < kRepeatsPerDelay) {
+    ++repeatsAtDelay_;
+    ++result_.passesRepeated;
+    startPass(now);
+    return Step::NextPass;
+  }
+  passTimes_.push_back(now - passStart_);
+  if (passTimes_.size() < static_cast<size_t>(kPassesPerDelay)) {
+    startPass(now);
+    return Step::NextPass;
+  }
+  result_.passMs = Median(passTimes_);
+  passTimes_.clear();
+  repeatsAtDelay_ = 0;
+  if (result_.passMs > threshold_) {
     result_.Speed = static_cast<qint16>(delay_);
     result_.ReachSpeed1 = static_cast<qint16>(delay_ / 2);
     result_.ReachSpeed2 = static_cast<qint16>(0.35 * delay_);
@@ -29,9 +74,33 @@ DrumSpeedSearch::Step DrumSpeedSearch::step(quint32 now) {
   }
   delay_ += 2;
   if (delay_ > 199) return Step::Done;
-  passStart_ = now;
-  offset_ = 0;
+  startPass(now);
   return Step::NextPass;
+}
+
+QString DrumSpeedReport(StripDirection drum, const DrumSpeeds& speeds) {
+  const QString done = drum == StripDirection::Vertical
+                           ? QStringLiteral("垂直回転のドラム回転スピードを設定しました。")
+                           : QStringLiteral("水平回転のドラム回転スピードを設定しました。");
+  const QString basis =
+      QStringLiteral("(1画面分の移動 %1 ms: %2回ずつ測った中央値")
+          .arg(speeds.passMs)
+          .arg(speeds.passesPerDelay) +
+      (speeds.passesRepeated > 0
+           ? QStringLiteral("、途中で止まった %1回は測り直し)").arg(speeds.passesRepeated)
+           : QStringLiteral(")"));
+  if (!speeds.found)
+    return done +
+           QStringLiteral(
+               "\nこのパソコンでは最も遅い設定でも速すぎるため、"
+               "回転スピード %1 のままです。\n")
+               .arg(speeds.Speed) +
+           basis;
+  return done +
+         QStringLiteral("\n回転スピード %1 (1コマの待ち %2 ms)\n")
+             .arg(speeds.Speed)
+             .arg(speeds.Speed + 1) +
+         basis;
 }
 
 quint32 DrumSpeedThresholdMs(StripDirection drum) {
@@ -42,8 +111,7 @@ DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
                             std::unique_ptr<SoundPlayer> sound) {
   ctx.run.DrumSpeedSetup = -1;
   EnvironmentData& e = ctx.env;
-  const QSize screen(e.ScreenWidth > 0 ? e.ScreenWidth : ctx.screenSize().width(),
-                     e.ScreenHeight > 0 ? e.ScreenHeight : ctx.screenSize().height());
+  const QSize screen = DrawingDisplaySize(ctx);
   const bool vertical = drum == StripDirection::Vertical;
 
   QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -106,9 +174,8 @@ DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
   }
   if (sound) sound->close();
   window.hide();
-  ctx.prompter.message(vertical ? QStringLiteral("垂直回転のドラム回転スピードを設定しました。")
-                                : QStringLiteral("水平回転のドラム回転スピードを設定しました。"),
-                       MessageIcon::Information, QStringLiteral("回転設定"));
+  ctx.prompter.message(DrumSpeedReport(drum, result), MessageIcon::Information,
+                       QStringLiteral("回転設定"));
   if (ctx.run.DrumSpeedSetupOrigin == 0) SaveEnvironment(ctx);
   ctx.run.DrumSpeedSetup = 0;
   return result;

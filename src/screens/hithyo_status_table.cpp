@@ -60,8 +60,7 @@ HITHYO::~HITHYO() { liftClip(); }
 void HITHYO::buildPage() {
   const EnvironmentData& e = ctx_.env;
   const ProbabilityData& p = ctx_.prob;
-  const QSize display(e.ScreenWidth > 0 ? e.ScreenWidth : ctx_.screenSize().width(),
-                      e.ScreenHeight > 0 ? e.ScreenHeight : ctx_.screenSize().height());
+  const QSize display = DrawingDisplaySize(ctx_);
   const double w = display.width();
   const double h = display.height();
   PlaceOnAudienceScreen(*this, ctx_, display);

@@ -79,3 +79,22 @@ std::optional<NameFit> FitName(const QString& name, const QFont& font, const Nam
   fit.textSize = TextExtent(trial, fit.caption);
   return fit;
 }
+
+std::optional<LabelFitting> FitLabel(const QString& name, const QFont& font,
+                                     const NameFitRule& rule) {
+  std::optional<NameFit> fit = FitName(name, font, rule);
+  if (!fit) return std::nullopt;
+  if (fit->pointSize > 0 && fit->textSize.width() > rule.limit.width()) {
+    QFont smaller = font;
+    fit->pointSize = std::max(1, fit->pointSize + rule.margin - rule.step);
+    smaller.setPointSize(fit->pointSize);
+    fit->textSize = TextExtent(smaller, fit->caption);
+  }
+  LabelFitting f;
+  f.size = fit->pointSize;
+  f.caption = fit->caption;
+  f.rect = QRect(QPoint(qRound((rule.limit.width() - fit->textSize.width()) / 2.0),
+                        qRound((rule.limit.height() - fit->textSize.height()) / 2.0)),
+                 fit->textSize);
+  return f;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -41,3 +42,17 @@ QFont KindNameFont(const QString& family, qint16 bold, qint16 italic);
 
 // The extent of one line of text in font.
 QSize TextExtent(const QFont& font, const QString& text);
+
+// Where a kind's name stands in its box, fixed at load.
+struct LabelFitting {
+  int size = 0;     // point size; 0 for an empty name that shows nothing
+  QRect rect;       // within the box
+  QString caption;  // the name, or "*" in place of an empty one
+};
+
+// Fits name to the box of rule.limit and centres it there. A fitted size whose
+// text still comes out wider than the box (the sizes go up in steps larger
+// than the margin) is taken a whole step down, the last size that did not
+// reach. Empty as FitName.
+std::optional<LabelFitting> FitLabel(const QString& name, const QFont& font,
+                                     const NameFitRule& rule);

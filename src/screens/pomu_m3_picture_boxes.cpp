@@ -44,16 +44,13 @@ bool POMU_M3::layoutNames() {
     LX1[i]->setGeometry(QRect(QPoint(0, 0), grid_.box));
     SetWindowColour(LX1[i], e.Screen37BackColor);
     SetTextColour(LB[i], e.Screen37ForeColor);
-    const std::optional<NameFit> fit = FitName(e.KindName[i], font, rule);
+    const std::optional<LabelFitting> fit = FitLabel(e.KindName[i], font, rule);
     if (!fit) {
       reportBadFont();
       return false;
     }
     LabelFitting& f = LabelFit[i];
-    f.size = static_cast<qint16>(fit->pointSize);
-    f.rect = QRect(QPoint(qRound((grid_.box.width() - fit->textSize.width()) / 2.0),
-                          qRound((grid_.box.height() - fit->textSize.height()) / 2.0)),
-                   fit->textSize);
+    f = *fit;
     setName(i, e.KindName[i], f);
   }
   return true;

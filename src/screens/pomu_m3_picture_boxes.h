@@ -11,12 +11,6 @@ class QLabel;
 class POMU_M3 final : public BoxGridScreen {
   Q_OBJECT
  public:
-  // Where a kind's name sits in its box, fixed at load.
-  struct LabelFitting {
-    qint16 size = 0;  // point size; 0 for an empty name, which shows nothing
-    QRect rect;       // top, left, width and height within the box
-  };
-
   POMU_M3(ProgramContext& ctx, DrawScreenServices services, QWidget* parent = nullptr);
   // With the real draw, sound and pointer services.
   explicit POMU_M3(ProgramContext& ctx, QWidget* parent = nullptr);
@@ -31,6 +25,8 @@ class POMU_M3 final : public BoxGridScreen {
 
   std::array<QLabel*, 12> LX1{};  // backdrops
   std::array<QLabel*, 12> LB{};   // names
+  // Where each kind's name sits in its box (the base's fitting is for the
+  // whole display, which this screen does not use).
   const LabelFitting& labelFit(int kind) const { return LabelFit[static_cast<size_t>(kind)]; }
   int revealedBox() const { return RevealedBox; }
   // The box shows its picture: neither its backdrop nor its name covers it.

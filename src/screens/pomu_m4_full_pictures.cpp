@@ -44,11 +44,7 @@ POMU_M4::POMU_M4(ProgramContext& ctx, DrawScreenServices services, QWidget* pare
     : DrawScreen(ctx, std::move(services), parent),
       openStrip_([&ctx] { return OpenDrumStrip(ctx, StripDirection::Vertical, nullptr); }) {
   setWindowTitle(QStringLiteral("抽選４"));
-  // The name lies on the window surface under the picture and is seen only
-  // where the picture is hidden.
-  LB = new QLabel(this);
-  LB->setAttribute(Qt::WA_TransparentForMouseEvents);
-  LB->hide();
+  LB = makeResultLabel();
   PIC1 = new StripPicture(this);
   PIC1->raise();
 }
@@ -100,79 +96,39 @@ void POMU_M4::layoutScreen() {
   PIC1->show();
   // The strip stands at its top until the first draw: the first kind's picture.
   ShowKindPicture(0);
-  if (!layoutNames()) reportBadFont();
-}
-
-bool POMU_M4::layoutNames() {
-  const EnvironmentData& e = ctx_.env;
-  SetTextColour(LB, e.Screen37ForeColor);
   NameFitRule rule;
   rule.start = 5;
   rule.step = 20;
   rule.maximum = 1000;
-  rule.limit = size();
-  const QFont font = KindNameFont(e.Screen37FontName, e.Screen37FontBold, e.Screen37FontItalic);
-  for (int i = 0; i < cycle_->kindCount(); ++i) {
-    std::optional<NameFit> fit = FitName(e.KindName[i], font, rule);
-    if (fit && fit->textSize.width() > width()) {
-      // Sizes go up in steps of 20 but come back only 5 from the first that
-      // reaches the display, which can leave a long name wider than the
-      // display with its ends cut off; the size a whole step down, the last
-      // that did not reach, fits.
-      QFont smaller = font;
-      fit->pointSize = std::max(1, fit->pointSize + rule.margin - rule.step);
-      smaller.setPointSize(fit->pointSize);
-      fit->textSize = TextExtent(smaller, fit->caption);
-    }
-    if (!fit) return false;
-    LabelFitting& f = LabelFit[i];
-    f.size = static_cast<qint16>(fit->pointSize);
-    f.caption = fit->caption;
-    f.rect = QRect(QPoint(qRound((width() - fit->textSize.width()) / 2.0),
-                          qRound((height() - fit->textSize.height()) / 2.0)),
-                   fit->textSize);
-  }
-  return true;
+  if (!fitResultNames(rule)) reportBadFont();
 }
 
 void POMU_M4::ShowKindPicture(int kind) {
   if (kind >= 0 && kind < cycle_->kindCount()) PIC1->showCell(kind);
 }
 
-void POMU_M4::showName(int kind) {
-  if (kind < 0 || kind >= cycle_->kindCount()) return;
-  const LabelFitting& fit = LabelFit[kind];
-  QFont font = KindNameFont(ctx_.env.Screen37FontName, ctx_.env.Screen37FontBold,
-                            ctx_.env.Screen37FontItalic);
-  font.setPointSize(std::max<int>(1, fit.size));
-  LB->setFont(font);
-  LB->setText(fit.caption);
-  LB->setGeometry(fit.rect);
-  LB->show();
-}
+bool POMU_M4::nameShows() const { return resultNameShown(); }
 
-bool POMU_M4::nameShows() const { return !LB->isHidden(); }
-
-void POMU_M4::ShowResultName() { showName(cycle_->state().ShownKind); }
+void POMU_M4::ShowResultName() { showResultName(cycle_->state().ShownKind); }
 
 void POMU_M4::drawStarting() {
-  LB->hide();
+  hideResultName();
   PIC1->show();
 }
 
-void POMU_M4::winFlashStarting(int winKind) { showName(winKind); }
+void POMU_M4::winFlashStarting(int winKind) { showResultName(winKind); }
 
 void POMU_M4::setFlashColours(qint32, qint32) { PIC1->setVisible(PIC1->isHidden()); }
 
 void POMU_M4::restoreColours() { PIC1->show(); }
 
 void POMU_M4::showResultText(int kind) {
-  showName(kind);
+  showResultName(kind);
   PIC1->hide();
 }
 
 void POMU_M4::hideResultText() {
-  LB->hide();
+  hideResultName();
   PIC1->show();
 }
 

@@ -41,13 +41,6 @@ class POMU_M4 final : public DrawScreen {
  public:
   using StripOpener = std::function<std::unique_ptr<DrumCells>()>;
 
-  // Where a kind's name stands on the display, fixed at load.
-  struct LabelFitting {
-    qint16 size = 0;  // point size
-    QRect rect;       // top, left, width and height
-    QString caption;  // the name, or "*" for an empty one
-  };
-
   POMU_M4(ProgramContext& ctx, DrawScreenServices services, QWidget* parent = nullptr);
   // With the real draw, sound and pointer services.
   explicit POMU_M4(ProgramContext& ctx, QWidget* parent = nullptr);
@@ -64,7 +57,6 @@ class POMU_M4 final : public DrawScreen {
 
   StripPicture* PIC1 = nullptr;
   QLabel* LB = nullptr;
-  const LabelFitting& labelFit(int kind) const { return LabelFit[static_cast<size_t>(kind)]; }
   // The kind whose picture is in view, -1 before the first.
   int pictureKind() const { return PIC1->cellShown(); }
   bool pictureShows() const { return !PIC1->isHidden(); }
@@ -91,10 +83,7 @@ class POMU_M4 final : public DrawScreen {
 
  private:
   bool stripUsable(const DrumCells* cells) const;
-  bool layoutNames();
-  void showName(int kind);
 
   StripOpener openStrip_;
   std::unique_ptr<DrumCells> strip_;
-  std::array<LabelFitting, 12> LabelFit{};
 };

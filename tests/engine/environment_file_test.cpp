@@ -17,9 +17,9 @@ QList<QByteArray> Lines(const QByteArray& bytes) {
   return lines;
 }
 
-const QStringList kRebuildMessages = {QStringLiteral("抽選画像を作成をします。"),
-                                      QStringLiteral("ドラム回転スピードを設定します。"),
-                                      QStringLiteral("環境設定データを初期設定にしました。")};
+// The engine's part of a rebuild; the strips and the speed measurements are
+// left to the window layer, which has its own messages for them.
+const QStringList kRebuildMessages = {QStringLiteral("環境設定データを初期設定にしました。")};
 
 TEST(EnvironmentFile, FactoryFileLayout) {
   TestProgram program;
@@ -120,8 +120,11 @@ TEST_P(DamagedEnvironmentFile, IsRebuiltAfterTheMessage) {
   expected << kRebuildMessages;
   EXPECT_EQ(program.prompter.texts(), expected);
   EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(pictureRebuilds, 1);
-  EXPECT_EQ(measured, (QList<int>{5, 6}));
+  // The engine opens no window: the strips and the speeds are left to do.
+  EXPECT_EQ(pictureRebuilds, 0);
+  EXPECT_TRUE(measured.isEmpty());
+  EXPECT_TRUE(program.ctx.run.FollowUp.rebuildDrumStrips);
+  EXPECT_TRUE(program.ctx.run.FollowUp.measureDrumSpeeds);
   EXPECT_EQ(Lines(program.readFile(kEnvironmentFileName)).size(), 322);
   EXPECT_EQ(program.ctx.env.KindCount, 6);
 }
@@ -155,32 +158,45 @@ TEST(EnvironmentFile, SaveStoresTheCurrentScreenSize) {
   EXPECT_EQ(program.ctx.env.ScreenWidth, 1920);
 }
 
-TEST(EnvironmentFile, RebuildOrderSavesBeforeTheSpeedMeasurements) {
+TEST(EnvironmentFile, RebuildLeavesItsWindowsToTheWindowLayer) {
   TestProgram program;
-  QStringList events;
+  QStringList opened;
   program.ctx.hooks.rebuildDrumPictures = [&] {
-    events << QStringLiteral("pictures rebuild=%1").arg(program.ctx.env.PictureRebuild);
+    opened << QStringLiteral("pictures");
     return true;
   };
   program.ctx.hooks.measureDrumSpeed = [&](int screen) {
-    events << QStringLiteral("measure %1 saved=%2")
-                  .arg(screen)
-                  .arg(QFile::exists(program.path(kEnvironmentFileName)));
+    opened << QStringLiteral("measure %1").arg(screen);
   };
   program.ctx.env.DisplayMode = -1;
   program.ctx.env.MenuHidden[3] = 1;
-  BuildDefaultEnvironment(program.ctx);
-  EXPECT_EQ(events,
-            (QStringList{QStringLiteral("pictures rebuild=-1"), QStringLiteral("measure 5 saved=1"),
-                         QStringLiteral("measure 6 saved=1")}));
+  const EnvironmentRebuild rebuild = BuildDefaultEnvironment(program.ctx);
+  EXPECT_TRUE(rebuild.saved);
+  EXPECT_TRUE(rebuild.followUp.rebuildDrumStrips);
+  EXPECT_TRUE(rebuild.followUp.measureDrumSpeeds);
+  EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(program.ctx.env.PictureRebuild, 0);
   EXPECT_EQ(program.ctx.env.DisplayMode, 0);
   EXPECT_EQ(program.ctx.env.MenuHidden[3], 0);
-  ASSERT_EQ(program.prompter.calls.size(), 3);
-  EXPECT_EQ(program.prompter.calls[0].title, QStringLiteral("(抽選画像の初期化)"));
-  EXPECT_EQ(program.prompter.calls[1].title, QStringLiteral("(ドラム回転設定）"));
-  EXPECT_EQ(program.prompter.calls[2].title, QStringLiteral("環境設定の初期化"));
-  for (const auto& call : program.prompter.calls) EXPECT_EQ(call.icon, MessageIcon::Information);
+  ASSERT_EQ(program.prompter.calls.size(), 1);
+  EXPECT_EQ(program.prompter.calls[0].title, QStringLiteral("環境設定の初期化"));
+  EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Information);
+  // Saved as made for strips not built yet, so that a start that ends here
+  // builds them the next time.
+  EnvironmentData saved;
+  ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
+  EXPECT_EQ(saved.SavedScreenSize, (std::array<qint16, 2>{0, 0}));
+}
+
+TEST(EnvironmentFile, AFailedRebuildLeavesNothingToDo) {
+  TestProgram program;
+  // A folder in the file's place cannot be replaced, whatever rights the test has.
+  ASSERT_TRUE(QDir(program.folder.path()).mkdir(kEnvironmentFileName));
+  const EnvironmentRebuild rebuild = BuildDefaultEnvironment(program.ctx);
+  EXPECT_FALSE(rebuild.saved);
+  // The strips and the measurements would fail on the same folder again.
+  EXPECT_FALSE(program.ctx.run.FollowUp.rebuildDrumStrips);
+  EXPECT_FALSE(program.ctx.run.FollowUp.measureDrumSpeeds);
 }
 
 TEST(EnsureDataFiles, RecreatesWhatIsMissing) {
@@ -210,8 +226,8 @@ TEST(EnsureDataFiles, RecreatesWhatIsMissing) {
       EXPECT_EQ(texts.mid(0, c.firstMessages.size()), c.firstMessages);
     }
     if (!c.environmentThere && !c.probabilityThere) {
-      EXPECT_EQ(texts.size(), 6);
-      EXPECT_EQ(texts[4], QStringLiteral("確率データを初期値にします。"));
+      EXPECT_EQ(texts.size(), 4);
+      EXPECT_EQ(texts[2], QStringLiteral("確率データを初期値にします。"));
     }
     EXPECT_TRUE(!FindFileIgnoringCase(program.folder.path(), kEnvironmentFileName).isEmpty());
     EXPECT_TRUE(!FindFileIgnoringCase(program.folder.path(), kProbabilityFileName).isEmpty());
@@ -231,24 +247,3 @@ TEST(EnvironmentFile, AFailedSaveIsReported) {
 }
 
 }  // namespace
-
-TEST(EnvironmentFile, AFailedPictureRebuildIsTriedAgainAtTheNextStart) {
-  TestProgram program;
-  program.screen = {1920, 1080};
-  program.ctx.hooks.rebuildDrumPictures = [] { return false; };
-  program.ctx.hooks.measureDrumSpeed = [](int) {};
-  BuildDefaultEnvironment(program.ctx);
-  // Every save until the strips are rebuilt keeps a size no screen has, so
-  // the next start sees a changed screen and rebuilds them.
-  for (int save = 0; save < 2; ++save) {
-    EnvironmentData saved;
-    ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
-    EXPECT_EQ(saved.SavedScreenSize, (std::array<qint16, 2>{0, 0}));
-    ASSERT_TRUE(SaveEnvironment(program.ctx));
-  }
-  program.ctx.hooks.rebuildDrumPictures = [] { return true; };
-  BuildDefaultEnvironment(program.ctx);
-  EnvironmentData saved;
-  ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
-  EXPECT_EQ(saved.SavedScreenSize, (std::array<qint16, 2>{1920, 1080}));
-}

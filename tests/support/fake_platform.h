@@ -10,7 +10,7 @@
 class FakeSystemQuery final : public SystemQuery {
  public:
   SystemCheck check() const override { return result; }
-  SystemCheck result{SystemCheck::Verdict::Supported, QStringLiteral("mixer --output")};
+  SystemCheck result{SystemCheck::Verdict::Supported, QStringLiteral("mixer --output"), {}};
 };
 
 class FakeSingleCopyLock final : public SingleCopyLock {

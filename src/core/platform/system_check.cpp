@@ -2,6 +2,7 @@
 
 #include <QOperatingSystemVersion>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <algorithm>
 
@@ -35,25 +36,34 @@ QString FindDesktopMixerCommand() {
 }
 
 SystemCheck HostSystemQuery::check() const {
+  SystemCheck check = checkVersion();
+  check.systemName = QSysInfo::prettyProductName();
+  return check;
+}
+
+SystemCheck HostSystemQuery::checkVersion() {
 #ifdef Q_OS_WIN
   const QOperatingSystemVersion version = QOperatingSystemVersion::current();
   if (version.type() != QOperatingSystemVersion::Windows || version.majorVersion() <= 0)
-    return {SystemCheck::Verdict::QueryFailed, {}};
+    return {SystemCheck::Verdict::QueryFailed, {}, {}};
   const std::optional<QString> command =
       WindowsVolumeCommand(version.majorVersion(), std::max(version.minorVersion(), 0));
-  if (!command) return {SystemCheck::Verdict::Unsupported, {}};
-  return {SystemCheck::Verdict::Supported, *command};
+  if (!command) return {SystemCheck::Verdict::Unsupported, {}, {}};
+  return {SystemCheck::Verdict::Supported, *command, {}};
 #else
   // Every Linux desktop with Qt 6 runs the program; the volume control is
   // whichever mixer the desktop has.
-  return {SystemCheck::Verdict::Supported, FindDesktopMixerCommand()};
+  return {SystemCheck::Verdict::Supported, FindDesktopMixerCommand(), {}};
 #endif
 }
 
 qint16 CheckOperatingSystem(ProgramContext& ctx, const SystemQuery& system) {
   const SystemCheck result = system.check();
   switch (result.verdict) {
-    case SystemCheck::Verdict::Supported: ctx.run.VolumeCommand = result.volumeCommand; return -1;
+    case SystemCheck::Verdict::Supported:
+      ctx.run.VolumeCommand = result.volumeCommand;
+      ctx.run.SystemName = result.systemName;
+      return -1;
     case SystemCheck::Verdict::Unsupported:
       ctx.prompter.message(QStringLiteral("Windows 10/8/7/VISTA に対応です！"),
                            MessageIcon::Warning, QStringLiteral("OSへの未対応"));
@@ -61,4 +71,9 @@ qint16 CheckOperatingSystem(ProgramContext& ctx, const SystemQuery& system) {
     case SystemCheck::Verdict::QueryFailed: break;
   }
   return 0;
+}
+
+QString ProgramNameLine(const QString& systemName) {
+  const QString name = QStringLiteral("POMURIKA Ver6.11");
+  return systemName.isEmpty() ? name : name + QStringLiteral(" for ") + systemName;
 }

@@ -13,6 +13,9 @@ struct SystemCheck {
   // The command line that opens the system's volume control; may be empty
   // where the desktop has none installed.
   QString volumeCommand;
+  // The system by the name its maker gives it ("Debian GNU/Linux 12
+  // (bookworm)", "Windows 10 Version 22H2"), for the main window.
+  QString systemName;
 };
 
 // Asks the running system what it is. The host version answers for real; a
@@ -26,6 +29,9 @@ class SystemQuery {
 class HostSystemQuery final : public SystemQuery {
  public:
   SystemCheck check() const override;
+
+ private:
+  static SystemCheck checkVersion();
 };
 
 // The Windows rules: 5.1 and 5.2 use the old volume control, 6.0 and every
@@ -35,6 +41,9 @@ std::optional<QString> WindowsVolumeCommand(int major, int minor);
 // The first desktop mixer found on PATH, as a command line, or empty.
 QString FindDesktopMixerCommand();
 
-// Sets ctx.run.VolumeCommand and gives -1 when the program may run. An
+// The program's name line on the main window, naming the system it runs on.
+QString ProgramNameLine(const QString& systemName);
+
+// Sets ctx.run.VolumeCommand and ctx.run.SystemName and gives -1 when the program may run. An
 // unsupported system is told so; a failed query ends without a message.
 qint16 CheckOperatingSystem(ProgramContext& ctx, const SystemQuery& system);

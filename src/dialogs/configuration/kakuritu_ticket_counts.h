@@ -30,7 +30,7 @@ class KAKURITU : public SettingsDialog {
     openBandDialog_ = std::move(opener);
   }
 
-  // The controls, under the names the operators' manuals use.
+  // The controls, under the names their form gives them.
   std::array<QLabel*, 22> TB1{};  // 0, 1 totals; 2-5 column heads; 10-21 rows
   NumberBox* TOTAL = nullptr;
   NumberBox* ZANZAN = nullptr;

@@ -28,7 +28,7 @@ class KSET01 : public SettingsDialog {
   // BoxCount that goes with a number of kinds; 0 for a number outside 1-12.
   static int BoxCountFor(int kindCount);
 
-  // The controls, under the names the operators' manuals use.
+  // The controls, under the names their form gives them.
   QLabel* DT = nullptr;
   NumberBox* TX1 = nullptr;
   std::array<QLabel*, 12> DTB{};

@@ -38,7 +38,7 @@ class BandGridDialog : public SettingsDialog {
   Q_OBJECT
 
  public:
-  // The controls, under the names the operators' manuals use.
+  // The controls, under the names their form gives them.
   std::array<QLabel*, 12> LB1{};     // "１等" ... "１２等"
   std::array<QLineEdit*, 12> NX0{};  // tickets set
   std::array<QLineEdit*, 12> NX1{};  // tickets drawn

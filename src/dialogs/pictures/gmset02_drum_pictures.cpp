@@ -2,8 +2,10 @@
 
 #include "core/drum_strip.h"
 #include "core/picture_files.h"
+#include "dialogs/common/progress_window.h"
 #include "dialogs/common/register_question.h"
 #include "dialogs/pictures/picture_grid.h"
+#include "engine/file_error_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +13,9 @@
 #include <QPalette>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,6 +25,19 @@ QString BuildFailedQuestion(StripDirection direction) {
               ? QStringLiteral("または、解像度があっていません！(抽選5) ")
               : QStringLiteral("または、解像度があっていません！ (抽選6)")) +
          QStringLiteral("\n登録を強行しますか？");
+}
+
+// One message for strips that could not be saved: the cause and the folder,
+// once for each different cause.
+QString StripSaveFailureText(const std::vector<FileFailure>& failures, const QString& folder) {
+  QString text = QStringLiteral("ドラム画像データが保存できません！");
+  QList<int> told;
+  for (const FileFailure& failure : failures) {
+    if (told.contains(failure.code)) continue;
+    told << failure.code;
+    text += QStringLiteral("\n") + FileFailureDetails(failure, FileAction::Write, folder);
+  }
+  return text;
 }
 
 }  // namespace
@@ -60,8 +78,8 @@ bool GMSET02::buildDrumStrips() {
                            this);
   progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
   progress.setAutoClose(false);
+  ShowProgressAtOnce(progress);
 
   constexpr StripDirection kStrips[2] = {StripDirection::Vertical, StripDirection::Horizontal};
   std::unique_ptr<DrumStripWriter> writers[2];
@@ -92,24 +110,29 @@ bool GMSET02::buildDrumStrips() {
       refused = true;
   if (refused) return false;  // the writers take their temporary files away
 
-  bool saved = true;
+  std::vector<FileFailure> failures;
   for (int i = 0; i < 2; ++i) {
     if (written[i] && writers[i]->commit()) continue;
     qWarning("drum strip not saved: %s", qPrintable(writers[i]->failure()));
-    ctx_.prompter.message(QStringLiteral("ドラム画像データが保存できません！"),
-                          MessageIcon::Warning);
-    saved = false;
+    failures.push_back(writers[i]->fileFailure());
   }
+  const bool saved = failures.empty();
   stripsSaved_ = saved;
   // Strips that do not fit the screen make the next start try again.
   ctx_.run.DrumStripsOutdated = !saved;
   session_.shared().run.DrumStripsOutdated = !saved;
+  if (!saved) {
+    // Both strips go to the same folder: one message for one cause.
+    ctx_.prompter.message(StripSaveFailureText(failures, ctx_.programFolder), MessageIcon::Warning);
+    return false;
+  }
   return true;
 }
 
 void GMSET02::registerSettings() {
   const bool registered = RegisterSettings(ctx_.prompter, [this] {
-    // Declined: nothing was built or stored, so nothing is confirmed.
+    // Declined, or the strips could not be saved (which was said): nothing
+    // is confirmed, and the dialog stays open to try again.
     if (!buildDrumStrips()) return false;
     return session_.commitEnvironment();
   });
@@ -118,7 +141,7 @@ void GMSET02::registerSettings() {
 
 void GMSET02::rebuildAutomatically() {
   // The caller stores the settings and resets PictureRebuild.
-  if (buildDrumStrips() && stripsSaved_)
+  if (buildDrumStrips())
     ctx_.prompter.message(QStringLiteral("抽選４～７の画像データを画面解像度に合わせました。"),
                           MessageIcon::Information, QStringLiteral("画像設定"));
   accept();

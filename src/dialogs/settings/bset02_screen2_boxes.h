@@ -22,7 +22,7 @@ class BSET02 : public SettingsDialog {
 
   static constexpr int kStates = 3;
 
-  // The controls, under the names the operators' manuals use. LB1[k] is the
+  // The controls, under the names their form gives them. LB1[k] is the
   // sample name of PIC1[k]. The text colour of the stopped state has its own
   // button, Command6.
   std::array<QLabel*, kStates> Label{};

@@ -20,7 +20,7 @@ class KSET02 : public SettingsDialog {
  public:
   explicit KSET02(ProgramContext& ctx, QWidget* parent = nullptr);
 
-  // The controls, under the names the operators' manuals use. Label2 is the
+  // The controls, under the names their form gives them. Label2 is the
   // preview's sample name, Line1 the mark that stands for the key hint.
   ScreenPreview* Picture1 = nullptr;
   QLabel* Label2 = nullptr;

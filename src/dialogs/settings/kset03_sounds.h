@@ -27,7 +27,7 @@ class KSET03 : public SettingsDialog {
 
   static constexpr int kRows = 5;
 
-  // The controls, under the names the operators' manuals use; MMControl1 is
+  // The controls, under the names their form gives them; MMControl1 is
   // the button that stops the test sound.
   std::array<QLabel*, kRows> Lnm{};
   std::array<QLineEdit*, kRows> sxdtxt{};

@@ -24,7 +24,7 @@ class KSET04 : public SettingsDialog {
  public:
   explicit KSET04(ProgramContext& ctx, QWidget* parent = nullptr);
 
-  // The controls, under the names the operators' manuals use. VS1[i]->bar is
+  // The controls, under the names their form gives them. VS1[i]->bar is
   // the scroll bar, VS1[i]->label the same label as LBX[i]; LBX[6] shows the
   // three-choice share, 100 minus VS1[5].
   std::array<ScrollValue*, 6> VS1{};

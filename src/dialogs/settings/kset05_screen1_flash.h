@@ -29,7 +29,7 @@ class KSET05 : public SettingsDialog {
   static constexpr int kGroups = 3;
   static constexpr int kPairs = 9;
 
-  // The controls, under the names the operators' manuals use. PCT[g]->sample
+  // The controls, under the names their form gives them. PCT[g]->sample
   // is LB(g); the tests hold VS1(g) with LBT(g), CmdTst(g) and TMR(g).
   std::array<FlashPreview*, kGroups> PCT{};
   std::array<FlashSwatch*, kPairs> BC1{};

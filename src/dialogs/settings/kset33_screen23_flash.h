@@ -23,7 +23,7 @@ class KSET33 : public SettingsDialog {
 
   static constexpr int kPairs = 3;
 
-  // The controls, under the names the operators' manuals use. PCT->sample is
+  // The controls, under the names their form gives them. PCT->sample is
   // LB; flashTest holds VS1 with LBT, CmdTst and the timer TMR1.
   FlashPreview* PCT = nullptr;
   std::array<FlashSwatch*, kPairs> BC1{};

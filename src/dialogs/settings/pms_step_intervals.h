@@ -30,7 +30,7 @@ class StepIntervalDialog : public SettingsDialog {
   static constexpr int kMinimum = 5;
   static constexpr int kMaximum = 99;
 
-  // The controls, under the names the operators' manuals use: VS2[i]->label
+  // The controls, under the names their form gives them: VS2[i]->label
   // is LZ[i].
   std::array<ScrollValue*, 2> VS2{};
   std::array<QLabel*, 2> LZ{};

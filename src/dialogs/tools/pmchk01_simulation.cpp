@@ -151,12 +151,23 @@ bool PMCHK01::askTimeBandLengths(SimulationSegments& segments) {
   };
   for (const Question& q : questions) {
     if (!q.asked) continue;
-    const std::optional<QString> answer =
-        ctx_.prompter.askText(q.prompt + askCount, q.title, QStringLiteral("1"));
-    // An empty answer or Cancel ends the command without a word.
-    const std::optional<qint32> length = answer ? LeadingNumber(*answer) : std::nullopt;
-    if (!length) return false;
-    segments.lengths[q.segment] = *length;
+    QString offered = QStringLiteral("1");
+    for (;;) {
+      const std::optional<QString> answer =
+          ctx_.prompter.askText(q.prompt + askCount, q.title, offered);
+      // An empty answer or Cancel ends the command without a word.
+      const std::optional<qint32> length = answer ? LeadingNumber(*answer) : std::nullopt;
+      if (!length) return false;
+      if (*length >= 0) {
+        segments.lengths[q.segment] = *length;
+        break;
+      }
+      // A band of less than no draws would leave the band out of the run
+      // unnoticed: refused as the band dialogs refuse a value, and asked again.
+      ctx_.prompter.message(QStringLiteral("本数は0以上で入力してください！"),
+                            MessageIcon::Warning);
+      offered = QStringLiteral("0");
+    }
   }
   return true;
 }

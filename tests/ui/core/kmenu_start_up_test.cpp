@@ -12,13 +12,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QtTest>
 
 namespace {
 
-const QStringList kEnvironmentRebuilt = {"抽選画像を作成をします。",
-                                         "ドラム回転スピードを設定します。",
-                                         "環境設定データを初期設定にしました。"};
+const QStringList kEnvironmentRebuilt = {"環境設定データを初期設定にしました。"};
+// What the window layer does after a rebuild of the settings.
+const QStringList kFollowUp = {"抽選画像を作成をします。", "ドラム回転スピードを設定します。"};
 const QString kProbabilityRebuilt = QStringLiteral("抽選データを初期設定にしました。");
 
 struct StartUp {
@@ -34,6 +35,7 @@ struct StartUp {
       return true;
     };
     BuildDefaultEnvironment(ctx);
+    RunSettingsFollowUp(ctx);
     BuildDefaultProbabilityData(ctx);
     drumRebuilds = 0;
     program.prompter.clear();
@@ -106,6 +108,9 @@ class KmenuStartUpTest : public QObject {
   void pendingSetupRebuildsEverything();
   void pendingSetupSaysWhenTheLogStays();
   void changedScreenSizeRebuildsTheDrumPictures();
+  void rebuildWindowsOpenAfterTheSave();
+  void failedStripBuildIsTriedOncePerStart();
+  void startUpPictureFillsTheWindow_data();
   void startUpPictureFillsTheWindow();
   void unreadableStartUpPictureKeepsTheTitle();
   void activationRecreatesMissingFiles_data();
@@ -117,9 +122,13 @@ class KmenuStartUpTest : public QObject {
 
 void KmenuStartUpTest::aPlainStartSaysNothing() {
   StartUp s;
+  s.system.result.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
   std::unique_ptr<Kmenu> window = s.start();
   QVERIFY(window);
   QCOMPARE(s.program.prompter.texts(), QStringList());
+  // The title names the system the program runs on.
+  QCOMPARE(window->findChild<QLabel*>("LB2")->text(),
+           QStringLiteral("POMURIKA Ver6.11 for Debian GNU/Linux 12 (bookworm)"));
   QCOMPARE(s.ctx.run.LogPath, s.program.path("pomulog.dat"));
   QCOMPARE(s.ctx.run.VolumeCommand, QStringLiteral("mixer --output"));
   QCOMPARE(s.ctx.env.StartScreenWidth, 1024);
@@ -144,7 +153,7 @@ void KmenuStartUpTest::systemCheckEndsTheStart() {
   QFETCH(int, verdict);
   QFETCH(QStringList, messages);
   StartUp s;
-  s.system.result = {SystemCheck::Verdict(verdict), QStringLiteral("mixer")};
+  s.system.result = {SystemCheck::Verdict(verdict), QStringLiteral("mixer"), {}};
   QVERIFY(!s.start());
   QCOMPARE(s.program.prompter.texts(), messages);
   if (!messages.isEmpty()) {
@@ -186,7 +195,7 @@ void KmenuStartUpTest::pendingSetupRebuildsEverything() {
       QStringList{
           "<< インストール / 初期設定要求 >>\n"
           "パソコンの環境にソフトウェアの設定を合わせます。"} +
-      kEnvironmentRebuilt + QStringList{kProbabilityRebuilt};
+      kEnvironmentRebuilt + QStringList{kProbabilityRebuilt} + kFollowUp;
   QCOMPARE(s.program.prompter.texts(), expected);
   QCOMPARE(s.program.prompter.calls.first().icon, MessageIcon::Information);
   QVERIFY(!QFile::exists(s.program.path("pomulog.dat")));
@@ -207,8 +216,11 @@ void KmenuStartUpTest::pendingSetupSaysWhenTheLogStays() {
   // A folder in the log's place cannot be removed as a file.
   QVERIFY(QDir(s.program.folder.path()).mkpath("pomulog.dat/kept"));
   QVERIFY(s.start());
-  QCOMPARE(s.program.prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
-  QCOMPARE(s.program.prompter.calls.last().icon, MessageIcon::Error);
+  // Said once, as an error (the strips and speeds of the rebuild follow it).
+  QList<MessageIcon> icons;
+  for (const auto& call : s.program.prompter.calls)
+    if (call.text == QStringLiteral("ﾛｸﾞのｸﾘｱができません！")) icons << call.icon;
+  QCOMPARE(icons, QList<MessageIcon>{MessageIcon::Error});
   QCOMPARE(s.savedEnvironment().SetupPending, qint16(0));
 }
 
@@ -234,11 +246,64 @@ void KmenuStartUpTest::changedScreenSizeRebuildsTheDrumPictures() {
   QCOMPARE(s.drumRebuilds, 1);
 }
 
-void KmenuStartUpTest::startUpPictureFillsTheWindow() {
+void KmenuStartUpTest::rebuildWindowsOpenAfterTheSave() {
   StartUp s;
-  QImage picture(400, 300, QImage::Format_RGB32);
-  picture.fill(Qt::darkBlue);
-  QVERIFY(picture.save(s.program.path("opening.bmp")));
+  QStringList events;
+  s.ctx.hooks.rebuildDrumPictures = [&] {
+    events << QStringLiteral("pictures rebuild=%1").arg(s.ctx.env.PictureRebuild);
+    return true;
+  };
+  s.ctx.hooks.measureDrumSpeed = [&](int screen) {
+    events << QStringLiteral("measure %1 saved=%2")
+                  .arg(screen)
+                  .arg(QFile::exists(s.program.path(kEnvironmentFileName)));
+  };
+  QVERIFY(QFile::remove(s.program.path(kEnvironmentFileName)));
+  QVERIFY(s.start());
+  QCOMPARE(events, (QStringList{"pictures rebuild=-1", "measure 5 saved=1", "measure 6 saved=1"}));
+  QCOMPARE(s.ctx.env.PictureRebuild, qint16(0));
+  QStringList titles;
+  for (const auto& call : s.program.prompter.calls) titles << call.title;
+  QCOMPARE(titles.mid(titles.size() - 3),
+           (QStringList{"環境設定の初期化", "(抽選画像の初期化)", "(ドラム回転設定）"}));
+  // The strips fit the screen now: the size is stored.
+  QCOMPARE(s.savedEnvironment().SavedScreenSize, (std::array<qint16, 2>{1024, 768}));
+}
+
+void KmenuStartUpTest::failedStripBuildIsTriedOncePerStart() {
+  StartUp s;
+  s.program.screen = {1920, 1080};
+  s.ctx.hooks.rebuildDrumPictures = [&] {
+    ++s.drumRebuilds;
+    return false;
+  };
+  QVERIFY(QFile::remove(s.program.path(kEnvironmentFileName)));
+  QVERIFY(s.start());
+  // Built once after the rebuild of the settings, not again for the screen size.
+  QCOMPARE(s.drumRebuilds, 1);
+  QCOMPARE(s.savedEnvironment().SavedScreenSize, (std::array<qint16, 2>{0, 0}));
+  // The next start tries again, and once built the size is stored.
+  s.ctx.hooks.rebuildDrumPictures = [&] { return ++s.drumRebuilds > 0; };
+  QVERIFY(s.start());
+  QCOMPARE(s.drumRebuilds, 2);
+  QCOMPARE(s.savedEnvironment().SavedScreenSize, (std::array<qint16, 2>{1920, 1080}));
+}
+
+void KmenuStartUpTest::startUpPictureFillsTheWindow_data() {
+  QTest::addColumn<QSize>("picture");
+  // A small picture once made the window narrower than its menu bar, which
+  // folded 設定3 to 設定7 away behind the bar's extension button.
+  QTest::newRow("320 x 320") << QSize(320, 320);
+  QTest::newRow("400 x 300") << QSize(400, 300);
+  QTest::newRow("wider than the menu bar") << QSize(1000, 200);
+}
+
+void KmenuStartUpTest::startUpPictureFillsTheWindow() {
+  QFETCH(QSize, picture);
+  StartUp s;
+  QImage image(picture, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  QVERIFY(image.save(s.program.path("opening.bmp")));
   const QString path = s.program.path("opening.bmp");
   s.storeSettings([&](EnvironmentData& env) {
     env.StartScreenOn = -1;
@@ -246,12 +311,23 @@ void KmenuStartUpTest::startUpPictureFillsTheWindow() {
   });
   std::unique_ptr<Kmenu> window = s.start();
   QVERIFY(window);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  // Every menu stays on the bar.
+  const int barWidth = window->menuBar()->sizeHint().width();
+  const int width = std::max(picture.width(), barWidth);
+  QCOMPARE(window->centralWidget()->size(), QSize(width, picture.height()));
+  for (QAction* menu : window->menuBar()->actions())
+    QVERIFY2(window->menuBar()->actionGeometry(menu).right() < window->menuBar()->width(),
+             qPrintable(menu->text()));
+  auto* extension = window->menuBar()->findChild<QWidget*>("qt_menubar_ext_button");
+  QVERIFY(!extension || !extension->isVisible());
+  // The picture whole, in the middle.
   auto* shown = window->findChild<QLabel*>("PICM1");
   QVERIFY(shown->isVisibleTo(window.get()));
-  QCOMPARE(shown->geometry(), QRect(0, 0, 400, 300));
-  QCOMPARE(window->centralWidget()->size(), QSize(400, 300));
+  QCOMPARE(shown->geometry(), QRect(QPoint((width - picture.width()) / 2, 0), picture));
   QVERIFY(window->findChild<QLabel*>("IMG1")->isVisibleTo(window.get()));
-  QCOMPARE(window->findChild<QLabel*>("IMG1")->pos(), QPoint(0, 0));
+  QCOMPARE(window->findChild<QLabel*>("IMG1")->pos(), shown->pos());
   for (const char* name : {"LB1", "LB2", "LB3", "LB4", "LB6"})
     QVERIFY2(!window->findChild<QLabel*>(name)->isVisibleTo(window.get()), name);
 }
@@ -275,12 +351,14 @@ void KmenuStartUpTest::activationRecreatesMissingFiles_data() {
   QTest::addColumn<QStringList>("removed");
   QTest::addColumn<QStringList>("messages");
   QTest::newRow("settings") << QStringList{kEnvironmentFileName}
-                            << QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt;
+                            << QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
+                                   kFollowUp;
   QTest::newRow("drawing data") << QStringList{kProbabilityFileName}
                                 << QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
   QTest::newRow("both") << QStringList{kEnvironmentFileName, kProbabilityFileName}
                         << QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
-                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt} +
+                               kFollowUp;
   QTest::newRow("none") << QStringList() << QStringList();
 }
 
@@ -323,7 +401,8 @@ void KmenuStartUpTest::activationDuringTheCheckDoesNotCheckAgain() {
   QTRY_COMPARE(s.program.prompter.texts().size(), 6);
   QTest::qWait(50);
   const QStringList expected = QStringList{"環境データを初期値にします。"} + kEnvironmentRebuilt +
-                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt};
+                               QStringList{"確率データを初期値にします。", kProbabilityRebuilt} +
+                               kFollowUp;
   QCOMPARE(s.program.prompter.texts(), expected);
 }
 
@@ -338,12 +417,12 @@ void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops_data() {
              "プログラムのフォルダーに書き込めません。\n原因: 書き込みが許可されていません"};
   // A full disk: the folder takes new names but no bytes. The start-up
   // rebuild of the settings fails once; neither the second reading of the
-  // settings, nor the drawing data, nor any activation starts another.
+  // settings, nor the drawing data, nor any activation starts another. No
+  // strip build follows (it would fail the same way), and no word of success.
   QTest::newRow("full disk") << int(FailingFileCalls::Step::Write) << ENOSPC
-                             << QStringList{"環境データの再作成", "抽選画像を作成をします。",
+                             << QStringList{"環境データの再作成",
                                             "環境データを保存できません！\n原因: "
-                                            "ディスクの空き容量が足りません",
-                                            "環境設定データを初期設定にしました。"};
+                                            "ディスクの空き容量が足りません"};
 }
 
 void KmenuStartUpTest::unwritableFolderIsToldOnceAndNeverLoops() {

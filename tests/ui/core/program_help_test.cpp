@@ -1,11 +1,12 @@
 // The program's help: which page each window gets, the pages and their
 // links, F1 in any window, and the message when the pages are missing.
 #include "core/help/program_help.h"
+#include "core/drum_strip.h"
 #include "core/help/help_pages.h"
 #include "core/help/help_viewer.h"
 #include "engine/data_files.h"
-#include "screens/pomu_m1_text_reel.h"
 #include "support/test_program.h"
+#include "ui/screens/every_screen.h"
 #include "ui/screens/screen_fakes.h"
 
 #include <QDialog>
@@ -35,6 +36,7 @@ class ProgramHelpTest : public QObject {
   void menuOpensTheContents();
   void f1OpensThePageOfTheActiveWindow_data();
   void f1OpensThePageOfTheActiveWindow();
+  void f1OnADrawingScreenOpensItsPage_data();
   void f1OnADrawingScreenOpensItsPage();
 };
 
@@ -137,26 +139,56 @@ void ProgramHelpTest::f1OpensThePageOfTheActiveWindow() {
   QCOMPARE(help.viewer()->currentPage(), page);
 }
 
-void ProgramHelpTest::f1OnADrawingScreenOpensItsPage() {
+namespace {
+
+// F1 on a loaded, active drawing screen: the help page it opens.
+template <class Screen>
+QString PageOfF1On() {
   TestProgram program;
   CopyHelpInto(program.folder.path());
   ApplyEnvironmentFactoryValues(program.ctx.env, program.ctx.programFolder);
-  QVERIFY(SaveEnvironment(program.ctx));  // the screen reads the settings as it opens
+  if (!SaveEnvironment(program.ctx)) return "settings not saved";
   program.ctx.prob = FactoryProbabilityData();
   ProgramHelp help(program.ctx);
   help.installF1Key();
   PointerRecord pointer;
-  // The screen sets no object name: its form name is its class.
-  POMU_M1 screen(program.ctx,
-                 DrawScreenServices{[] { return true; }, std::make_unique<RecordingSoundPlayer>(),
-                                    std::make_unique<FakeCursorControl>(pointer), true});
-  QVERIFY(screen.load());
+  Screen screen(program.ctx,
+                DrawScreenServices{[] { return true; }, std::make_unique<RecordingSoundPlayer>(),
+                                   std::make_unique<FakeCursorControl>(pointer), true});
+  const auto cells = [](StripDirection drum, QSize size) {
+    QList<QImage> list;
+    for (int i = 0; i < 14; ++i) {
+      QImage cell(size, QImage::Format_RGB32);
+      cell.fill(Qt::darkCyan);
+      list << cell;
+    }
+    return std::make_unique<MemoryDrumCells>(drum, list);
+  };
+  if constexpr (std::is_same_v<Screen, POMU_M4>)
+    screen.setStripOpener([&] { return cells(StripDirection::Vertical, screen.size()); });
+  if constexpr (std::is_base_of_v<DrumScreen, Screen>)
+    screen.setStripOpener([&](StripDirection drum, QString*) { return cells(drum, {8, 6}); });
+  if (!screen.load()) return "not loaded";
   screen.show();
   screen.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&screen));
+  if (!QTest::qWaitForWindowActive(&screen)) return "not active";
   QTest::keyClick(&screen, Qt::Key_F1);
-  QVERIFY(help.viewer());
-  QCOMPARE(help.viewer()->currentPage(), QStringLiteral("drawing.html"));
+  return help.viewer() ? help.viewer()->currentPage() : QString("no help");
+}
+
+}  // namespace
+
+void ProgramHelpTest::f1OnADrawingScreenOpensItsPage_data() {
+  QTest::addColumn<int>("screenNo");
+  for (int screen = 1; screen <= 7; ++screen) QTest::addRow("screen %d", screen) << screen;
+}
+
+void ProgramHelpTest::f1OnADrawingScreenOpensItsPage() {
+  // Screens 5 to 7 share one class; the form's name must still find the page.
+  QFETCH(int, screenNo);
+  QString page;
+  OnScreenClass(screenNo, [&]<class Screen>() { page = PageOfF1On<Screen>(); });
+  QCOMPARE(page, QStringLiteral("drawing.html"));
 }
 
 QTEST_MAIN(ProgramHelpTest)

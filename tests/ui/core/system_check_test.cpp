@@ -5,6 +5,7 @@
 #include "support/test_program.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,7 +60,7 @@ void SystemCheckTest::verdicts() {
   QFETCH(QStringList, messages);
   TestProgram program;
   FakeSystemQuery system;
-  system.result = {SystemCheck::Verdict(verdict), QStringLiteral("\"/usr/bin/mixer\" sound")};
+  system.result = {SystemCheck::Verdict(verdict), QStringLiteral("\"/usr/bin/mixer\" sound"), {}};
   QCOMPARE(int(CheckOperatingSystem(program.ctx, system)), result);
   QCOMPARE(program.prompter.texts(), messages);
   QCOMPARE(program.ctx.run.VolumeCommand,
@@ -72,6 +73,11 @@ void SystemCheckTest::thisSystemRuns() {
   QCOMPARE(int(CheckOperatingSystem(program.ctx, host)), -1);
   QCOMPARE(program.prompter.texts(), QStringList());
   QCOMPARE(program.ctx.run.VolumeCommand, FindDesktopMixerCommand());
+  // The system is named as it names itself, for the main window's title line.
+  QCOMPARE(program.ctx.run.SystemName, QSysInfo::prettyProductName());
+  QVERIFY(!program.ctx.run.SystemName.isEmpty());
+  QCOMPARE(ProgramNameLine(program.ctx.run.SystemName),
+           "POMURIKA Ver6.11 for " + QSysInfo::prettyProductName());
 }
 
 void SystemCheckTest::commandLinesStartWithoutAShell() {

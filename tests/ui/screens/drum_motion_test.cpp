@@ -363,28 +363,58 @@ void DrumMotionTest::speedSearch_data() {
   QTest::addColumn<int>("cell");
   QTest::addColumn<int>("thresholdMs");
   QTest::addColumn<int>("paintMs");  // what each frame takes on this "machine"
+  // Steps (counted over the whole search) held up by a stall of the machine,
+  // and how long each stall lasts.
+  QTest::addColumn<QList<int>>("stalledSteps");
+  QTest::addColumn<int>("stallMs");
   QTest::addColumn<QList<int>>("speeds");
+  QTest::addColumn<int>("repeated");  // passes run again
   // Waits alone: eleven waits of d + 1 ms pass 200 ms at d = 19, 300 ms at 27.
-  QTest::newRow("vertical, instant frames") << 768 << 200 << 0 << QList<int>{19, 9, 6};
-  QTest::newRow("horizontal, instant frames") << 1024 << 300 << 0 << QList<int>{27, 13, 9};
+  QTest::newRow("vertical, instant frames")
+      << 768 << 200 << 0 << QList<int>{} << 0 << QList<int>{19, 9, 6} << 0;
+  QTest::newRow("horizontal, instant frames")
+      << 1024 << 300 << 0 << QList<int>{} << 0 << QList<int>{27, 13, 9} << 0;
   // Ten frames of 5 ms: 11 x 14 + 50 > 200 first at d = 13.
-  QTest::newRow("vertical, 5 ms frames") << 768 << 200 << 5 << QList<int>{13, 6, 4};
-  QTest::newRow("slow display") << 2160 << 200 << 30 << QList<int>{1, 0, 0};
+  QTest::newRow("vertical, 5 ms frames")
+      << 768 << 200 << 5 << QList<int>{} << 0 << QList<int>{13, 6, 4} << 0;
+  QTest::newRow("slow display") << 2160 << 200 << 30 << QList<int>{} << 0 << QList<int>{1, 0, 0}
+                                << 0;
   // Never slower than the threshold: the spin and swing speeds stay 50 and
   // the slide speed as it was.
-  QTest::newRow("gives up at 199") << 768 << 100000 << 0 << QList<int>{50, 50, -1};
+  QTest::newRow("gives up at 199")
+      << 768 << 100000 << 0 << QList<int>{} << 0 << QList<int>{50, 50, -1} << 0;
+  // One stall in the very first pass made a single pass look slow: the drum
+  // was set to 1 and raced. The pass is run again and the figure stands.
+  QTest::newRow("one stall at the start")
+      << 768 << 200 << 5 << QList<int>{3} << 250 << QList<int>{13, 6, 4} << 1;
+  // Stalls scattered over the search, two within one pass.
+  QTest::newRow("stalls here and there")
+      << 1024 << 300 << 0 << QList<int>{5, 40, 41, 200, 333} << 120 << QList<int>{27, 13, 9} << 4;
+  // A stall short against the step is part of the machine's own pace.
+  QTest::newRow("short hiccup") << 768 << 200 << 5 << QList<int>{50} << 3 << QList<int>{13, 6, 4}
+                                << 0;
+  // A machine that stalls on every pass of a delay is taken as it is once
+  // the repeats run out, and judged by the median of what it did.
+  QList<int> everyPass;
+  for (int step = 0; step < 11 * 10; step += 11) everyPass << step + 2;
+  QTest::newRow("stalls in every pass")
+      << 768 << 200 << 5 << everyPass << 250 << QList<int>{1, 0, 0} << 6;
 }
 
 void DrumMotionTest::speedSearch() {
   QFETCH(int, cell);
   QFETCH(int, thresholdMs);
   QFETCH(int, paintMs);
+  QFETCH(QList<int>, stalledSteps);
+  QFETCH(int, stallMs);
   QFETCH(QList<int>, speeds);
+  QFETCH(int, repeated);
   quint32 now = 4'294'960'000u;  // the counter wraps during the search
   DrumSpeedSearch search(cell, static_cast<quint32>(thresholdMs), now);
   int frames = 0;
-  for (;;) {
+  for (int stepNo = 0;; ++stepNo) {
     now += static_cast<quint32>(search.waitMs());
+    if (stalledSteps.contains(stepNo)) now += static_cast<quint32>(stallMs);
     const DrumSpeedSearch::Step step = search.step(now);
     if (step == DrumSpeedSearch::Step::Done) break;
     if (step == DrumSpeedSearch::Step::Moved) {
@@ -396,6 +426,9 @@ void DrumMotionTest::speedSearch() {
   const DrumSpeeds& r = search.result();
   QCOMPARE((QList<int>{r.Speed, r.ReachSpeed1, r.ReachSpeed2.value_or(-1)}), speeds);
   QCOMPARE(r.found, speeds[2] >= 0);
+  QCOMPARE(r.passesRepeated, repeated);
+  QCOMPARE(r.passesPerDelay, DrumSpeedSearch::kPassesPerDelay);
+  if (r.found) QVERIFY(r.passMs > static_cast<quint32>(thresholdMs));
   QCOMPARE(frames % 10, 0);  // ten frames a pass
 }
 

@@ -48,8 +48,12 @@ void DrumSpeedMeasurementTest::firstStartMeasuresBothDrumsAndOpensTheMenu() {
   QVERIFY(!p.program.prompter.endRequested);
   QCOMPARE(p.measured.mid(0, 2), (QList<int>{5, 6}));
   const QStringList texts = p.program.prompter.texts();
-  QVERIFY(texts.contains("垂直回転のドラム回転スピードを設定しました。"));
-  QVERIFY(texts.contains("水平回転のドラム回転スピードを設定しました。"));
+  // Each result says what it was measured from.
+  for (const char* drum : {"垂直回転", "水平回転"}) {
+    const QStringList said = texts.filter(QString::fromUtf8(drum) + "のドラム回転スピードを設定");
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains("回ずつ測った中央値"), qPrintable(said[0]));
+  }
   for (const QString& text : texts) QVERIFY2(!text.contains("残り本数"), qPrintable(text));
   QCOMPARE(p.ctx.run.DrumSpeedSetup, qint16(0));
 
@@ -76,7 +80,8 @@ void DrumSpeedMeasurementTest::askedByADialogSavesNothing() {
   QVERIFY(speeds.found);
   QCOMPARE(p.ctx.env.Screen5Speed, speeds.Speed);
   QVERIFY(!QFile::exists(p.program.path(kEnvironmentFileName)));
-  QCOMPARE(p.program.prompter.texts(), QStringList{"垂直回転のドラム回転スピードを設定しました。"});
+  QCOMPARE(p.program.prompter.texts().size(), 1);
+  QVERIFY(p.program.prompter.texts()[0].startsWith("垂直回転のドラム回転スピードを設定しました。"));
   QCOMPARE(p.program.prompter.calls[0].title, QString("回転設定"));
 }
 

@@ -135,7 +135,7 @@ void Screen3Test::emptyNameLeavesAnEmptyBackdrop() {
   s.results.push_back({3, 0, 1, 0, 0});
   QVERIFY(s.screen->load());
   QCOMPARE(s.screen->LB[3]->text(), QString());
-  QCOMPARE(s.screen->labelFit(3).size, qint16(0));
+  QCOMPARE(s.screen->labelFit(3).size, 0);
   QVERIFY(!s.screen->LX1[3]->isHidden());
   s.click(s.boxCentre(0));
   s.driver->runUntilIdle(10000);

@@ -99,6 +99,7 @@ class PictureDialogsTest : public QObject {
   void chosenPathsMustBeStorable();
   void registerBuildsBothStripsAndSaves();
   void declinedBuildStoresNothing();
+  void failedStripSaveIsToldOnceWithCauseAndFolder();
   void forcedBuildSavesWhatWasPainted();
   void automaticRebuildClosesByItself_data();
   void automaticRebuildClosesByItself();
@@ -298,6 +299,32 @@ void PictureDialogsTest::declinedBuildStoresNothing() {
   QCOMPARE(program->readFile(kEnvironmentFileName), settings);
   QCOMPARE(QDir(program->folder.path()).entryList(QDir::Hidden | QDir::Files).filter("pomu-save"),
            QStringList());
+}
+
+void PictureDialogsTest::failedStripSaveIsToldOnceWithCauseAndFolder() {
+  auto program = PicturesProgram();
+  // Folders in the strips' places cannot be replaced, whatever rights the test has.
+  for (StripDirection dir : {StripDirection::Vertical, StripDirection::Horizontal})
+    QVERIFY(QDir(program->folder.path()).mkdir(DrumStripFileName(dir)));
+  const QByteArray settings = program->readFile(kEnvironmentFileName);
+  GMSET02 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  program->prompter.clear();
+  program->prompter.yesNoAnswers = {true};
+  QTest::mouseClick(dialog.CmdUp, Qt::LeftButton);
+  // One message for the one cause of both strips, naming it and the folder,
+  // and no "登録しました！" after it: nothing was registered.
+  const QStringList texts = program->prompter.texts();
+  QCOMPARE(texts.size(), 2);
+  QCOMPARE(texts[0], kRegister);
+  const QString told = texts[1];
+  QVERIFY2(told.startsWith("ドラム画像データが保存できません！\n原因: "), qPrintable(told));
+  QVERIFY2(told.contains("フォルダー: " + program->folder.path()), qPrintable(told));
+  QCOMPARE(told.count("原因: "), 1);
+  QCOMPARE(program->prompter.calls.last().icon, MessageIcon::Warning);
+  QVERIFY(!dialog.stripsSaved());
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(program->readFile(kEnvironmentFileName), settings);
 }
 
 void PictureDialogsTest::forcedBuildSavesWhatWasPainted() {

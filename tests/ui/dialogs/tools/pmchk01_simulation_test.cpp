@@ -131,6 +131,11 @@ void SimulationDialogTest::timeBandAnswersDecideTheRun_data() {
   QTest::newRow("cancel at the second box")
       << QList<std::optional<QString>>{QStringLiteral("5"), std::nullopt} << QStringList{kAskRun}
       << 0;
+  // A negative count left its band out of the run without a word.
+  QTest::newRow("negative count refused, then 5 and 3")
+      << QList<std::optional<QString>>{QStringLiteral("-5"), QStringLiteral("5"),
+                                       QStringLiteral("3")}
+      << QStringList{kAskRun, QStringLiteral("本数は0以上で入力してください！"), kMade} << 79 + 2;
   QTest::newRow("more than the total")
       << QList<std::optional<QString>>{QStringLiteral("50"), QStringLiteral("30")}
       << QStringList{kAskRun, tooMany} << 0;
@@ -155,12 +160,15 @@ void SimulationDialogTest::timeBandAnswersDecideTheRun() {
   QCOMPARE(program->prompter.texts(), said);
   QCOMPARE(dialog.lines().size(), lines);
   if (lines > 0) {
-    const ScriptedPrompter::Call& first = program->prompter.calls[1];
-    QCOMPARE(first.text, QStringLiteral("抽選開始から任意１の開始(10:00:00)までの\n"
-                                        "抽選本数を入力してください。"));
-    QCOMPARE(first.title, QStringLiteral("任意１までの本数(時間帯)"));
+    QList<ScriptedPrompter::Call> asked;
+    for (const ScriptedPrompter::Call& call : program->prompter.calls)
+      if (call.kind == ScriptedPrompter::Kind::Text) asked << call;
+    QCOMPARE(asked.size(), answers.size());
+    QCOMPARE(asked.first().text, QStringLiteral("抽選開始から任意１の開始(10:00:00)までの\n"
+                                                "抽選本数を入力してください。"));
+    QCOMPARE(asked.first().title, QStringLiteral("任意１までの本数(時間帯)"));
     QCOMPARE(
-        program->prompter.calls[2].text,
+        asked.last().text,
         QStringLiteral("任意１の時間中の(10:00:00～10:59:59)の\n抽選本数を入力してください。"));
     QCOMPARE(dialog.lines()[5], QStringLiteral("任意設定確率１(時間帯開始)10:00:00"));
     QCOMPARE(dialog.lines()[9], QStringLiteral("任意設定確率１(時間帯終了)10:59:59"));
