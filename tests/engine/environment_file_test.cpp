@@ -37,8 +37,10 @@ TEST(EnvironmentFile, FactoryFileLayout) {
   EXPECT_EQ(lines[19], "6\r");
   EXPECT_EQ(lines[6],
             "\"" + QDir(program.folder.path()).filePath("start.wav").toLocal8Bit() + "\"\r");
-  EXPECT_EQ(lines[280], "1024\r");
-  EXPECT_EQ(lines[281], "768\r");
+  // No strips built for the screen yet (the window layer builds them next):
+  // the saved size says so, and a start that ends here builds them next time.
+  EXPECT_EQ(lines[280], "0\r");
+  EXPECT_EQ(lines[281], "0\r");
   EXPECT_EQ(lines[284], "#TRUE#\r") << "DisplayDemoOnly";
   EXPECT_EQ(lines[321], "0\r");
 }
@@ -149,6 +151,7 @@ TEST(EnvironmentFile, MissingFileIsRebuilt) {
 TEST(EnvironmentFile, SaveStoresTheCurrentScreenSize) {
   TestProgram program;
   BuildDefaultEnvironment(program.ctx);
+  program.ctx.run.DrumStripsOutdated = false;  // the strips were built since
   program.screen = QSize(1920, 1080);
   program.ctx.env.SavedScreenSize = {800, 600};
   ASSERT_TRUE(SaveEnvironment(program.ctx));
