@@ -75,7 +75,9 @@ bool RunSettingsFollowUp(ProgramContext& ctx) {
                          QStringLiteral("(抽選画像の初期化)"));
     // With PictureRebuild at -1 the picture dialog builds the strips by itself.
     ctx.env.PictureRebuild = -1;
-    const bool built = ctx.hooks.rebuildDrumPictures && ctx.hooks.rebuildDrumPictures();
+    // Without a strip builder (a program with no drum screens) nothing is
+    // outdated, as CheckScreenSize has it.
+    const bool built = !ctx.hooks.rebuildDrumPictures || ctx.hooks.rebuildDrumPictures();
     ctx.env.PictureRebuild = 0;
     ctx.run.DrumStripsOutdated = !built;
     // Stores the screen size the strips now fit, or 0 x 0 to try again.

@@ -50,7 +50,7 @@ const QMap<QString, QString> kExpected = {
     {KmenuEntry::Screen6Text, "KSET32"},    {KmenuEntry::Screen6Pictures, "GMSET02"},
     {KmenuEntry::Screen6Flash, "KSET35"},   {KmenuEntry::Screen6Drum, "PMS65"},
     {KmenuEntry::Screen7Drums, "PMS75"},    {KmenuEntry::Help, "HelpViewer"},
-    {KmenuEntry::Version, "K_VERFRM"},
+    {KmenuEntry::Version, "K_VERFRM"},      {KmenuEntry::SharedStock, "SSTOCK01"},
 };
 
 // A window by its form name, as the help key finds it.

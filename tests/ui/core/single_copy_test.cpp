@@ -1,6 +1,7 @@
 // Two real copies of the start-up on one program folder: the second is
 // refused and ends, the first runs on; a copy that was killed does not keep
 // the next start out, even where its lock file can no longer be removed.
+#include "core/kmenu_start_up.h"
 #include "core/platform/single_copy_lock.h"
 #include "engine/data_files.h"
 #include "support/test_program.h"
@@ -98,6 +99,9 @@ class SingleCopyTest : public QObject {
 void SingleCopyTest::secondCopyIsRefusedAndTheFirstRunsOn() {
   TestProgram program;
   BuildDefaultEnvironment(program.ctx);
+  // What the window layer does after a rebuild (here with no strip builder):
+  // the settings then record the screen the strips fit.
+  RunSettingsFollowUp(program.ctx);
   BuildDefaultProbabilityData(program.ctx);
   const QString folder = program.folder.path();
 

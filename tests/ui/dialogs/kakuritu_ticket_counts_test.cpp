@@ -368,21 +368,23 @@ void TicketCountsTest::unusedRowsAreDisabled() {
 }
 
 void TicketCountsTest::kindsEditedButNotRegisteredNeverReachTheStock() {
-  // Three kinds typed in the kinds dialog and closed without 登録: a later
-  // 登録 of the ticket counts must still store all six kinds' stock.
+  // Eight kinds typed in the kinds dialog and closed without 登録: the
+  // ticket counts still show six kinds, and a later 登録 stores their stock.
+  // (Fewer kinds than rows with tickets are refused by the kinds dialog.)
   auto program = ProgramWith({1, 3, 5, 10, 20, 63}, {0, 1, 0, 2, 4, 9});
   {
     KSET01 kinds(program->ctx);
     QVERIFY(ShowActive(kinds));
-    TypeInto(kinds.TX1, QStringLiteral("3"));
+    TypeInto(kinds.TX1, QStringLiteral("8"));
     MoveTo(kinds.TONM[0]);
-    QCOMPARE(kinds.edited().env.KindCount, 3);
+    QCOMPARE(kinds.edited().env.KindCount, 8);
     kinds.reject();
   }
   QCOMPARE(program->ctx.env.KindCount, 6);
 
   KAKURITU dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
+  QVERIFY(dialog.TX1[5]->isEnabled() && !dialog.TX1[6]->isEnabled());
   program->prompter.yesNoAnswers = {true};
   QTest::mouseClick(dialog.CmdUpdate, Qt::LeftButton);
   const ProbabilityData saved = SavedStock(*program);
