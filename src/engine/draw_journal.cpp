@@ -21,8 +21,7 @@ const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時に
 const QString kLogDeleteError = QStringLiteral("ﾛｸﾞのｸﾘｱができません！");
 const QString kJournalWriteError = QStringLiteral("抽選データを保存できません！");
 const QString kStockWriteError = QStringLiteral(
-    "データが不正です。(本数、任意、時間､本数帯確率)\n"
-    "抽選データ「KAKURITU.REC」を保存できません！");
+    "抽選データ「KAKURITU.REC」を保存できません！(本数、任意、時間､本数帯確率)");
 
 // Layout of the journal file: two front, each a header and, where it fits,
 // its step; larger steps after both front.

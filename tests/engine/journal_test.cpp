@@ -237,7 +237,7 @@ struct AppendFault {
 };
 
 TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
-  const QString stockMessage = QStringLiteral("データが不正です。");
+  const QString stockMessage = QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！");
   const AppendFault faults[] = {
       {"journal write", "write .pomudraw.journal", 1, kJournalWriteError},
       {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError},
