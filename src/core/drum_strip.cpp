@@ -125,7 +125,7 @@ class FileDrumCells final : public DrumCells {
         if (!image.isNull()) return keep(index, image);
       }
     }
-    const QImage image = read(index);
+    QImage image = read(index);
     if (image.isNull()) return image;
     std::lock_guard lock(mutex_);
     return keep(index, image);

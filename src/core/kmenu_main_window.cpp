@@ -135,7 +135,7 @@ void Kmenu::setEntryAction(const QString& entryName, std::function<void()> actio
   if (actions_.contains(entryName))
     qWarning().noquote() << "menu entry" << entryName << "wired twice";
   item->setEnabled(static_cast<bool>(action));
-  actions_.insert(entryName, std::move(action));
+  actions_.insert(entryName, action);
 }
 
 void Kmenu::setPasswordDialog(std::function<void()> openPasswordDialog) {

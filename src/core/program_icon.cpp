@@ -32,7 +32,7 @@ QIcon ProgramIcon(const QString& programFolder) {
   for (const char* name : {"pomurika.png", "pomurika.ico"}) {
     const QString path = folder.filePath(QString::fromLatin1(name));
     if (!QFileInfo::exists(path)) continue;
-    const QIcon icon(path);
+    QIcon icon(path);
     if (!icon.availableSizes().isEmpty() || !icon.pixmap(32).isNull()) return icon;
   }
   QIcon icon;

@@ -30,8 +30,10 @@ double SystemClock::secondsSinceMidnight() const {
   const time_t whole = now.tv_sec;
   tm local{};
   if (localtime_r(&whole, &local)) {
+    // Whole milliseconds, as the Qt clock below gives them.
+    const long millis = now.tv_nsec / 1'000'000;
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           now.tv_nsec / 1'000'000 / 1000.0;
+           static_cast<double>(millis) / 1000.0;
   }
 #endif
   const QTime time = QTime::currentTime();

@@ -20,8 +20,8 @@ namespace {
 const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
 const QString kLogDeleteError = QStringLiteral("ﾛｸﾞのｸﾘｱができません！");
 const QString kJournalWriteError = QStringLiteral("抽選データを保存できません！");
-const QString kStockWriteError = QStringLiteral(
-    "抽選データ「KAKURITU.REC」を保存できません！(本数、任意、時間､本数帯確率)");
+const QString kStockWriteError =
+    QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！(本数、任意、時間､本数帯確率)");
 
 // Layout of the journal file: two front, each a header and, where it fits,
 // its step; larger steps after both front.

@@ -442,7 +442,7 @@ QString FreeDatedName(const QString& path, const QDateTime& when) {
   const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
   for (int n = 1; n < 100; ++n) {
-    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+    QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
     if (DataFilePlaceOf(QFileInfo(path).absoluteDir().filePath(name)) == DataFilePlace::Missing)
       return name;
   }
@@ -453,7 +453,7 @@ QString FreeDatedName(const QString& path, const QDateTime& when) {
 
 QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
                       FileCalls& calls) {
-  const QString name = FreeDatedName(path, when);
+  QString name = FreeDatedName(path, when);
   if (name.isEmpty()) return {};
   FileFailure failure;
   if (WriteFileDurably(QFileInfo(path).absoluteDir().filePath(name), bytes, &failure, calls))
@@ -464,7 +464,7 @@ QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateT
 }
 
 QString MoveAsideDated(const QString& path, const QDateTime& when, FileCalls& calls) {
-  const QString name = FreeDatedName(path, when);
+  QString name = FreeDatedName(path, when);
   if (name.isEmpty()) return {};
   const QString moved = QFileInfo(path).absoluteDir().filePath(name);
   if (calls.rename(QFile::encodeName(path), QFile::encodeName(moved)) != 0) {

@@ -44,13 +44,11 @@ using Digest = std::array<char, kChainHashSize>;
 
 // The value of a lower-case hex digit, or -1 for any other byte: the
 // written form is checked and decoded in one look per character.
-constexpr std::array<signed char, 256> kHexValue = [] {
-  std::array<signed char, 256> value{};
+constexpr std::array<int, 256> kHexValue = [] {
+  std::array<int, 256> value{};
   value.fill(-1);
-  for (int c = '0'; c <= '9'; ++c)
-    value[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c)
-    value[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+  for (int c = '0'; c <= '9'; ++c) value[static_cast<std::size_t>(c)] = c - '0';
+  for (int c = 'a'; c <= 'f'; ++c) value[static_cast<std::size_t>(c)] = c - 'a' + 10;
   return value;
 }();
 
@@ -72,8 +70,9 @@ bool ParseChainLine(QByteArrayView text, ChainLine* line) {
   const auto* hex = reinterpret_cast<const unsigned char*>(text.data() + space + 1);
   int bad = 0;
   for (int i = 0; i < kChainHashSize; ++i) {
-    const int high = kHexValue[hex[2 * i]];
-    const int low = kHexValue[hex[2 * i + 1]];
+    const std::size_t at = 2 * static_cast<std::size_t>(i);
+    const int high = kHexValue[hex[at]];
+    const int low = kHexValue[hex[at + 1]];
     bad |= high | low;
     line->digest[static_cast<std::size_t>(i)] = static_cast<char>((high << 4) | (low & 15));
   }
@@ -104,7 +103,7 @@ class LineStream {
   bool atEnd() const { return eof_ && at_ == end_; }
 
  private:
-  static constexpr qsizetype kBlockBytes = 256 * 1024;
+  static constexpr qsizetype kBlockBytes = qsizetype{256} * 1024;
 
   // Moves what is left to the front and reads behind it; false when nothing is left.
   bool refill() {

@@ -19,6 +19,7 @@ struct ServerAddress {
 
   // "host:port/database" as the messages name the server.
   QString display() const;
+  bool operator==(const ServerAddress&) const = default;
 };
 
 // One parameter of a statement, always sent apart from the SQL text. Binary

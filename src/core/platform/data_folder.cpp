@@ -141,7 +141,7 @@ QString DataFolderMovedText(const QString& programFolder, const QString& dataFol
 }
 
 DataFolderChoice ChooseDataFolder(const DataFolderFacts& facts) {
-  const DataFolderChoice besideProgram{facts.programFolder, QString()};
+  DataFolderChoice besideProgram{facts.programFolder, QString()};
   // Without a data location there is nowhere else: the program folder's own
   // read-only handling takes over.
   if (facts.userDataFolder.isEmpty()) return besideProgram;
