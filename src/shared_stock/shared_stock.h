@@ -111,8 +111,11 @@ class SharedStock {
 // Verifies the event's chain on the server: sequence numbers 1, 2, ...
 // without a gap, every chain hash recomputed from the one before and the
 // record, and the event's last hash the last draw's. The verdict as the
-// drawing log's (records = draws, record = the first draw that fails).
-ChainVerdict VerifyEventChain(PgSession& session, const QString& event);
+// drawing log's (records = draws, record = the first draw that fails). With
+// draws, the event's draws in order as read for the check (one snapshot, so
+// that a list beside the verdict counts what it counted).
+ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
+                              std::vector<EventDraw>* draws = nullptr);
 
 // The stock record's bytes, as "KAKURITU.REC" holds them, and back.
 QByteArray StockBytes(const ProbabilityData& stock);
