@@ -173,7 +173,11 @@ SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cau
     return refuse(QStringLiteral("イベントの景品は%1種類、このカウンターの設定は%2種類です")
                       .arg(r.number(0, 1))
                       .arg(kinds));
-  if (stock->RemainingCount <= 0) return refuse(QStringLiteral("イベントの在庫がなくなりました"));
+  if (stock->RemainingCount <= 0) {
+    session_.exec("ROLLBACK");
+    ctx_.prob = *stock;
+    return Attempt::StockGone;
+  }
   const qint64 seq = r.number(0, 2) + 1;
   const QByteArray previousHash = r.bytes(0, 3);
 
@@ -280,6 +284,12 @@ bool SharedStock::draw() {
       mirror(record);
       lastMirrorMs_ = timer.nsecsElapsed() / 1e6;
       return true;
+    }
+    if (outcome == Attempt::StockGone) {
+      // The other counters drew the last tickets: this counter's stock
+      // becomes the event's, as empty as theirs.
+      if (!SaveProbabilityData(ctx_)) mirrorBehind_ = true;
+      return false;
     }
     if (outcome == Attempt::Failed) break;
     // A lost connection before the commit: the server rolled back. One new

@@ -68,7 +68,10 @@ class SharedStock {
   // committed on the server (and, as far as the disk allows, in the mirror);
   // the results are then in ctx.run and the stock in ctx.prob. False, after
   // one message naming the server and the cause, when it is not: nothing is
-  // shown, ctx.prob is as before and the next click tries again.
+  // shown, ctx.prob is as before and the next click tries again. An event
+  // whose stock is gone is no failure of the server: false without a
+  // message, with the event's empty stock in ctx.prob and "KAKURITU.REC", so
+  // that the screen ends as on this counter's own last ticket.
   bool draw();
   // Brings the mirror up to the server: the event's stock into
   // "KAKURITU.REC", and this counter's draws that the log lacks (a crash
@@ -87,7 +90,7 @@ class SharedStock {
   const QByteArray& lastRecord() const { return lastRecord_; }
 
  private:
-  enum class Attempt { Committed, Retry, Failed, Unknown };
+  enum class Attempt { Committed, Retry, Failed, Unknown, StockGone };
   Attempt tryDraw(const QByteArray& drawId, QString& cause, QByteArray& record);
   enum class Resolution { Committed, NotCommitted, Unknown };
   Resolution resolveUnknown(const QByteArray& drawId, QString& cause, QByteArray& record);
