@@ -86,6 +86,15 @@ bool DrawCycle::StartDraw() {
   }
   // A draw that is not on disk is not shown: the draw has said why.
   if (!draw_()) {
+    // A stock shared with other counters that they emptied: the draw brought
+    // this counter's stock up to it without a word, and the screen ends as
+    // on its own last ticket.
+    if (ctx_.prob.RemainingCount <= 0) {
+      ended_ = true;
+      ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);
+      ctx_.prompter.endProgram();
+      return false;
+    }
     becomeIdle();
     return false;
   }

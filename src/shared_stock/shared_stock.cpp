@@ -173,7 +173,11 @@ SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cau
     return refuse(QStringLiteral("イベントの景品は%1種類、このカウンターの設定は%2種類です")
                       .arg(r.number(0, 1))
                       .arg(kinds));
-  if (stock->RemainingCount <= 0) return refuse(QStringLiteral("イベントの在庫がなくなりました"));
+  if (stock->RemainingCount <= 0) {
+    session_.exec("ROLLBACK");
+    ctx_.prob = *stock;
+    return Attempt::StockGone;
+  }
   const qint64 seq = r.number(0, 2) + 1;
   const QByteArray previousHash = r.bytes(0, 3);
 
@@ -281,6 +285,12 @@ bool SharedStock::draw() {
       lastMirrorMs_ = timer.nsecsElapsed() / 1e6;
       return true;
     }
+    if (outcome == Attempt::StockGone) {
+      // The other counters drew the last tickets: this counter's stock
+      // becomes the event's, as empty as theirs.
+      if (!SaveProbabilityData(ctx_)) mirrorBehind_ = true;
+      return false;
+    }
     if (outcome == Attempt::Failed) break;
     // A lost connection before the commit: the server rolled back. One new
     // connection is tried before the operator hears of it.
@@ -352,7 +362,8 @@ std::optional<std::vector<EventDraw>> SharedStock::eventDraws(QString* cause) {
   return draws;
 }
 
-ChainVerdict VerifyEventChain(PgSession& session, const QString& event) {
+ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
+                              std::vector<EventDraw>* draws) {
   ChainVerdict verdict;
   const auto unreadable = [&verdict](const QString& cause) {
     verdict.status = ChainStatus::Unreadable;
@@ -367,13 +378,21 @@ ChainVerdict VerifyEventChain(PgSession& session, const QString& event) {
   const PgResult head = session.exec("SELECT drawn, last_hash FROM pomurika.events WHERE name = $1",
                                      {PgParam::text(event)});
   const PgResult rows = session.exec(
-      "SELECT seq, record, chain_hash FROM pomurika.draws WHERE event = $1 ORDER BY seq",
+      "SELECT seq, record, chain_hash, counter FROM pomurika.draws WHERE event = $1 ORDER BY seq",
       {PgParam::text(event)});
   session.exec("ROLLBACK");
   if (!head.ok()) return unreadable(head.error());
   if (!rows.ok()) return unreadable(rows.error());
-  if (head.rows() == 0) return unreadable(QStringLiteral("no event named \"%1\"").arg(event));
+  if (head.rows() == 0)
+    return unreadable(QStringLiteral("イベント「%1」はサーバーにありません").arg(event));
   verdict.records = rows.rows();
+  if (draws) {
+    draws->clear();
+    draws->reserve(rows.rows());
+    for (int row = 0; row < rows.rows(); ++row)
+      draws->push_back(
+          {rows.number(row, 0), rows.text(row, 3), rows.bytes(row, 1), rows.bytes(row, 2)});
+  }
   QByteArray previous = kNoHash;
   const auto mismatch = [&verdict](qint64 record, ChainFault fault) {
     verdict.status = ChainStatus::Mismatch;

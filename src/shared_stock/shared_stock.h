@@ -68,7 +68,10 @@ class SharedStock {
   // committed on the server (and, as far as the disk allows, in the mirror);
   // the results are then in ctx.run and the stock in ctx.prob. False, after
   // one message naming the server and the cause, when it is not: nothing is
-  // shown, ctx.prob is as before and the next click tries again.
+  // shown, ctx.prob is as before and the next click tries again. An event
+  // whose stock is gone is no failure of the server: false without a
+  // message, with the event's empty stock in ctx.prob and "KAKURITU.REC", so
+  // that the screen ends as on this counter's own last ticket.
   bool draw();
   // Brings the mirror up to the server: the event's stock into
   // "KAKURITU.REC", and this counter's draws that the log lacks (a crash
@@ -87,7 +90,7 @@ class SharedStock {
   const QByteArray& lastRecord() const { return lastRecord_; }
 
  private:
-  enum class Attempt { Committed, Retry, Failed, Unknown };
+  enum class Attempt { Committed, Retry, Failed, Unknown, StockGone };
   Attempt tryDraw(const QByteArray& drawId, QString& cause, QByteArray& record);
   enum class Resolution { Committed, NotCommitted, Unknown };
   Resolution resolveUnknown(const QByteArray& drawId, QString& cause, QByteArray& record);
@@ -111,8 +114,11 @@ class SharedStock {
 // Verifies the event's chain on the server: sequence numbers 1, 2, ...
 // without a gap, every chain hash recomputed from the one before and the
 // record, and the event's last hash the last draw's. The verdict as the
-// drawing log's (records = draws, record = the first draw that fails).
-ChainVerdict VerifyEventChain(PgSession& session, const QString& event);
+// drawing log's (records = draws, record = the first draw that fails). With
+// draws, the event's draws in order as read for the check (one snapshot, so
+// that a list beside the verdict counts what it counted).
+ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
+                              std::vector<EventDraw>* draws = nullptr);
 
 // The stock record's bytes, as "KAKURITU.REC" holds them, and back.
 QByteArray StockBytes(const ProbabilityData& stock);

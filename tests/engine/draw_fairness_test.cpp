@@ -3,6 +3,7 @@
 // so that a quarter of a million durable saves stay quick.
 #include "engine/data_files.h"
 #include "engine/draw.h"
+#include "support/chi_square.h"
 #include "support/fake_clock.h"
 #include "support/memory_folder.h"
 #include "support/scripted_prompter.h"
@@ -31,25 +32,6 @@ struct SeededProgram {
   SeededRandomSource random;
   ProgramContext ctx;
 };
-
-// Upper 0.1 % points of the chi-square distribution by degrees of freedom
-// (standard tables).
-double ChiSquareCritical001(int degreesOfFreedom) {
-  static const double table[] = {0,      10.828, 13.816, 16.266, 18.467, 20.515,
-                                 22.458, 24.322, 26.124, 27.877, 29.588, 31.264};
-  return table[degreesOfFreedom];
-}
-
-double ChiSquare(const std::vector<int>& observed, const std::vector<double>& probabilities) {
-  double total = 0;
-  for (int o : observed) total += o;
-  double statistic = 0;
-  for (size_t i = 0; i < observed.size(); ++i) {
-    const double expected = total * probabilities[i];
-    statistic += (observed[i] - expected) * (observed[i] - expected) / expected;
-  }
-  return statistic;
-}
 
 // Inside ticket-number band 1 with a stock too large to run down noticeably,
 // the kinds fall by the band's probabilities: 0.05, 0.1 and 0.15 set, the

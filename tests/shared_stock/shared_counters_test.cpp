@@ -3,11 +3,13 @@
 // they ran side by side, were killed at random moments, or lost the server.
 //
 // Sizes: POMU_SHARED_LONG=1 runs the full sizes (10,000 tickets drawn by 4
-// counters, 100 rounds of kills: 200 kills); the default is the CI size
-// (2,000 tickets, 12 rounds: 24 kills). POMU_SHARED_KILL_ROUNDS overrides.
+// counters, 10,000 draws for the fairness check, 100 rounds of kills: 200
+// kills); the default is the CI size (2,000 tickets, 1,000 draws, 12 rounds:
+// 24 kills). POMU_SHARED_KILL_ROUNDS overrides.
 #include "shared_stock_fixture.h"
 
 #include "engine/drawing_log.h"
+#include "support/chi_square.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,40 @@ TEST(SharedCounters, FourCountersDrawTheWholeStockOnce) {
   for (auto& counter : counters) all.push_back(counter.get());
   ExpectServerAndMirrorsAgree(event, all, shown);
   EXPECT_EQ(counters[0]->mirroredStock().RemainingCount, 0);
+}
+
+// The kinds four counters draw side by side fall as a local first draw does.
+// The stock is the factory's 1 : 3 : 5 : 10 : 10 : 50 a hundred thousand
+// times over, so that the draws leave its proportions as they were and every
+// draw, at whichever counter, is drawn as a first draw. A shared draw that
+// does not fall by the event's stock (a third of one common kind written as
+// another fails it at about twice the critical value) fails the check the
+// local draw passes.
+TEST(SharedCounters, DrawsAtEveryCounterFallAsALocalFirstDraw) {
+  const std::vector<qint32> counts{100000, 300000, 500000, 1000000, 1000000, 5000000};
+  const int perCounter = LongMode() ? 2500 : 250;
+  const QString event = QStringLiteral("fairness");
+  auto counters = CountersOn(event, StockOf(counts), 4);
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (auto& counter : counters) children.push_back(StartCounter(*counter, perCounter, false));
+  for (auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(600000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+  }
+
+  const std::vector<EventDraw> rows = EventRows(event);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(4 * perCounter));
+  std::vector<int> observed(6);
+  std::map<QString, int> perCounterDrawn;
+  for (const EventDraw& row : rows) {
+    ++observed[row.record.mid(6, 2).trimmed().toInt() - 1];
+    ++perCounterDrawn[row.counter];
+  }
+  for (auto& counter : counters) EXPECT_EQ(perCounterDrawn[counter->settings.counter], perCounter);
+  const std::vector<double> expected{1 / 79.0, 3 / 79.0, 5 / 79.0, 10 / 79.0, 10 / 79.0, 50 / 79.0};
+  EXPECT_LT(ChiSquare(observed, expected), ChiSquareCritical001(5))
+      << observed[0] << " " << observed[1] << " " << observed[2] << " " << observed[3] << " "
+      << observed[4] << " " << observed[5];
 }
 
 TEST(SharedCounters, KilledCountersLoseNothingAndShowNothingUnsaved) {

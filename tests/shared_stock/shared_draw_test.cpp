@@ -84,11 +84,18 @@ TEST(SharedDraw, TheStockEndsForEveryCounterAtOnce) {
   ASSERT_TRUE(a.stock().draw());
   ASSERT_TRUE(b.stock().draw());
   ASSERT_TRUE(a.stock().draw());
-  const ProbabilityData mirrorBefore = b.mirroredStock();
+  // B's mirror still holds a ticket; the event has none. B's next draw
+  // draws nothing and says nothing of the server: its stock becomes the
+  // event's, empty, for the screen to end on.
+  EXPECT_EQ(b.mirroredStock().RemainingCount, 1);
   EXPECT_FALSE(b.stock().draw());
-  ASSERT_EQ(b.program.prompter.calls.size(), 1);
-  EXPECT_TRUE(b.program.prompter.calls[0].text.contains(QStringLiteral("在庫がなくなりました")));
-  EXPECT_EQ(b.mirroredStock(), mirrorBefore);
+  EXPECT_TRUE(b.program.prompter.calls.isEmpty())
+      << b.program.prompter.texts().join('\n').toStdString();
+  const SharedStock::Outcome now = a.stock().testConnection();
+  ASSERT_TRUE(now.ok());
+  EXPECT_EQ(now.event->stock.RemainingCount, 0);
+  EXPECT_EQ(b.program.ctx.prob, now.event->stock);
+  EXPECT_EQ(b.mirroredStock(), now.event->stock);
   EXPECT_EQ(EventRows(event).size(), 3u);
 }
 

@@ -7,22 +7,59 @@
 #include "engine/export_file.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
+#include "engine/record_file.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QRadioButton>
 #include <QThread>
 
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// How long the viewer waits for the server to answer a connection.
+constexpr int kServerConnectSeconds = 5;
+
+// A line of the event's list: the log's line, then the counter that drew it.
+QString EventLine(const EventDraw& draw) {
+  return LogListLine(draw.record) + QStringLiteral("  ") + draw.counter;
+}
+
+// The event's CSV: each draw's five fields as in the log's CSV, then its
+// counter, quoted alike (a quote doubled, line breaks as spaces).
+QByteArray EventCsv(const std::vector<EventDraw>& draws) {
+  QByteArray csv;
+  for (const EventDraw& draw : draws) {
+    QByteArray line = LogCsvLine(draw.record);
+    line.chop(2);  // CR LF
+    QByteArray counter = EncodeCp932(draw.counter);
+    counter.replace('"', "\"\"").replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
+    csv += line + ",\"" + counter + "\"\r\n";
+  }
+  return csv;
+}
+
+}  // namespace
+
+// What the thread read from the server for the window.
+struct PMCHK02::EventRead {
+  ChainVerdict verdict;
+  std::vector<EventDraw> draws;
+  QString failure;  // for the operator: the server and the cause; empty when read
+};
+
 PMCHK02::PMCHK02(ProgramContext& ctx, QWidget* parent)
     : SettingsDialog(QStringLiteral("抽選ログ"), QSize(646, 534), parent),
       session_(ctx),
-      ctx_(session_.ctx()) {
+      ctx_(session_.ctx()),
+      shared_(ReadSharedStockSettings(ctx_)) {
   buildControls();
   load();
   verifyLog();
@@ -71,8 +108,9 @@ void PMCHK02::load() {
   LoadEnvironment(ctx_);
   const bool logging = ctx_.env.LogOn == -1;
   (logging ? OP2 : OP1)->setChecked(true);
-  // With logging off the list stays empty, whatever the file holds.
-  if (logging) fillList();
+  // With logging off the list stays empty, whatever the file holds. The
+  // event's list comes with its verdict from the server.
+  if (logging && !sharing()) fillList();
   CB1->setCurrentIndex(std::clamp<int>(ctx_.env.LogKindFilter, 0, 12));
 }
 
@@ -103,6 +141,15 @@ void PMCHK02::registerSettings() {
 }
 
 void PMCHK02::clearLog() {
+  // The event's draws are every counter's record of it: never cleared from a
+  // counter. This counter's own log stays as its mirror of them.
+  if (sharing()) {
+    ctx_.prompter.message(QStringLiteral("在庫を共有している間は、ログをクリアできません。\n"
+                                         "一覧はイベント「%1」の全カウンターの記録です。")
+                              .arg(shared_.event),
+                          MessageIcon::Information);
+    return;
+  }
   if (!ctx_.prompter.askYesNo(QStringLiteral("データをクリアします。よろしいですか？"),
                               MessageIcon::Information))
     return;
@@ -119,6 +166,7 @@ void PMCHK02::clearLog() {
 }
 
 void PMCHK02::verifyLog() {
+  if (sharing()) return readEvent();
   stopVerifying();
   LabelVerdict->setText(QStringLiteral("検証中…"));
   LabelVerdict->setStyleSheet({});
@@ -158,6 +206,56 @@ void PMCHK02::showVerdict(const ChainVerdict& verdict, const QString& code) {
                                        : QString());
 }
 
+void PMCHK02::readEvent() {
+  LabelVerdict->setText(
+      QStringLiteral("共有在庫のサーバー %1 から読み込み中…").arg(shared_.server.display()));
+  LabelVerdict->setStyleSheet({});
+  const int verification = ++verification_;
+  // The thread owns all it uses and ends by itself: a server that does not
+  // answer holds up neither the window nor its closing. Its result goes to
+  // the window only if the window is still there and asked for it last.
+  const QPointer<PMCHK02> self(this);
+  QThread* reader = QThread::create([self, settings = shared_, verification] {
+    auto read = std::make_shared<EventRead>();
+    PgSession server(settings.server, kServerConnectSeconds);
+    const QString name = settings.server.display();
+    if (!server.connect()) {
+      read->failure = QStringLiteral("共有在庫のサーバー %1 に接続できません。\n原因: %2")
+                          .arg(name, server.lastError());
+    } else {
+      read->verdict = VerifyEventChain(server, settings.event, &read->draws);
+      if (read->verdict.status == ChainStatus::Unreadable)
+        read->failure =
+            QStringLiteral("共有在庫のサーバー %1 からイベント「%2」を読めません。\n原因: %3")
+                .arg(name, settings.event, read->verdict.cause);
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, read, verification] {
+          if (self && verification == self->verification_) self->showEventRead(*read);
+        },
+        Qt::QueuedConnection);
+  });
+  connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+  reader->start();
+}
+
+void PMCHK02::showEventRead(EventRead& read) {
+  if (!read.failure.isEmpty()) {
+    LabelVerdict->setText(
+        QStringLiteral("共有在庫のサーバー %1 を読めません").arg(shared_.server.display()));
+    LabelVerdict->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    ctx_.prompter.message(read.failure, MessageIcon::Warning);
+    return;
+  }
+  eventDraws_ = std::move(read.draws);
+  model_->reset(static_cast<qint64>(eventDraws_.size()),
+                [this](qint64 row) { return EventLine(eventDraws_[row]); });
+  showVerdict(read.verdict, {});
+  LabelVerdict->setText(QStringLiteral("イベント「%1」（全カウンター） ").arg(shared_.event) +
+                        LabelVerdict->text());
+}
+
 void PMCHK02::exportCsv() {
   ExportRequest request;
   request.question = QStringLiteral("ＣＳＶファイルに保存しますか？");
@@ -166,6 +264,13 @@ void PMCHK02::exportCsv() {
   request.extension = QStringLiteral(".CSV");
   request.startName = ctx_.programFolder;
   request.refuseNameless = true;
+  if (sharing()) {
+    ExportToFile(ctx_, request, !eventDraws_.empty(), [this](QByteArray& chunk) {
+      chunk += EventCsv(eventDraws_);
+      return ChunkStep::Done;
+    });
+    return;
+  }
   // Written from the file itself, not from the list, a block of records at a
   // time: a million records never sit in memory as one 48 MB text.
   LogCsvSource csv(LogFilePath(ctx_));

@@ -3,8 +3,11 @@
 #include "dialogs/common/edit_session.h"
 #include "dialogs/common/settings_dialog.h"
 #include "engine/log_reader.h"
+#include "shared_stock/shared_stock.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 struct ProgramContext;
 class LazyTextListModel;
@@ -24,6 +27,14 @@ struct ChainVerdict;
 // "記録 57 が一致しません"), worked out in a thread so that a million records
 // never hold the window up. The settings are an edit session: only
 // "登録(&U)" stores them.
+//
+// While this counter shares its stock, the list is the event's: every draw
+// of every counter, each line ending in the counter's name, read from the
+// server in a thread with the verdict of the event's chain. The window never
+// waits for the server, not even when it closes; a server that cannot be
+// reached is named with the cause. The event's record is never cleared from
+// here ("クリア" says so), and the CSV holds the event's lines with the
+// counter as a sixth field.
 class PMCHK02 : public SettingsDialog {
   Q_OBJECT
 
@@ -55,6 +66,10 @@ class PMCHK02 : public SettingsDialog {
   void exportCsv();
   void verifyLog();
   void stopVerifying();
+  struct EventRead;
+  void readEvent();
+  void showEventRead(EventRead& read);
+  bool sharing() const { return shared_.enabled; }
   // code: the 検証コード of a chain that verified, empty otherwise.
   void showVerdict(const ChainVerdict& verdict, const QString& code);
 
@@ -64,5 +79,7 @@ class PMCHK02 : public SettingsDialog {
   LazyTextListModel* model_ = nullptr;
   QThread* verifier_ = nullptr;
   std::atomic_bool stopVerifying_{false};
-  int verification_ = 0;  // the latest verification started; older results are dropped
+  int verification_ = 0;               // the latest verification started; older results are dropped
+  SharedStockSettings shared_;         // enabled: the list and the verdict are the event's
+  std::vector<EventDraw> eventDraws_;  // the event's draws as last read
 };

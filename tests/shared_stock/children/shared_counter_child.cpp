@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
   for (long drawn = 0; drawn < count;) {
     if (!stock.draw()) {
-      if (lastMessage.contains(QStringLiteral("在庫がなくなりました"))) return 0;
+      if (ctx.prob.RemainingCount <= 0) return 0;
       if (!persist) return 5;
       QThread::msleep(50);
       continue;

@@ -22,6 +22,9 @@ struct DrawResult {
   qint16 reach = 0;
   qint16 flash = 0;
   bool fails = false;  // the draw could not be saved
+  // Nothing drawn: other counters sharing the stock drew its last tickets,
+  // and the draw left the stock as theirs, empty.
+  bool stockGone = false;
 };
 
 // One screen around a temporary program folder with short timings.
@@ -74,6 +77,12 @@ struct Screen1 {
     if (!results.empty()) results.pop_front();
     ++draws;
     if (r.fails) return false;
+    if (r.stockGone) {
+      t.ctx.prob.DrawnCount = t.ctx.prob.SetCount;
+      t.ctx.prob.RemainingCount = 0;
+      SaveProbabilityData(t.ctx);
+      return false;
+    }
     // The stock goes down and is on disk before the animation, as with the real draw.
     t.ctx.prob.RemainingCount -= 1;
     for (int i = 0; i < 6; ++i) {
@@ -129,6 +138,7 @@ class Screen1Test : public QObject {
   void noTicketsAtLoadEndsTheProgram();
   void stockThatCannotBeReadIsNeverDrawnFrom();
   void lastTicketShowsItsResultThenTheNextStartEnds();
+  void stockEmptiedByOtherCountersEndsAsTheLastTicketDoes();
   void winFlashRunsItsSecondsAtItsInterval();
   void soundsOfOneDrawInOrder_data();
   void soundsOfOneDrawInOrder();
@@ -342,6 +352,24 @@ void Screen1Test::lastTicketShowsItsResultThenTheNextStartEnds() {
   s.clickBackground();
   s.key(Qt::Key_Return);
   QCOMPARE(s.t.prompter.calls.size(), calls);
+}
+
+void Screen1Test::stockEmptiedByOtherCountersEndsAsTheLastTicketDoes() {
+  Screen1 s;
+  DrawResult gone;
+  gone.stockGone = true;
+  s.results.push_back(gone);
+  QVERIFY(s.screen->load());
+  s.clickBackground();
+  QCOMPARE(s.draws, 1);
+  QCOMPARE(s.t.prompter.texts(),
+           QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
+  QVERIFY(s.t.prompter.endRequested);
+  QVERIFY(s.screen->cycle().ended());
+  QVERIFY(s.sound->log.isEmpty());
+  // Nothing else starts once the program is ending.
+  s.clickBackground();
+  QCOMPARE(s.draws, 1);
 }
 
 void Screen1Test::winFlashRunsItsSecondsAtItsInterval() {
