@@ -92,8 +92,14 @@ TEST(DrawCrash, StockAndLogAgreeAfterEveryKill) {
   const int kills = KillCount();
   for (int kill = 0; kill < kills; ++kill) {
     QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("POMU_TELL_READY"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
     child.start(QStringLiteral(POMU_TEST_CHILD_DIR "/draw_loop_child"), {folder.path()});
     ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    // The delay counts from the first draw's start, not from the process's:
+    // a slow start (a sanitized build, a loaded machine) would eat it.
+    ASSERT_TRUE(child.waitForReadyRead(60000)) << "kill " << kill << ": the child never got ready";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(rng)));
     child.kill();
     ASSERT_TRUE(child.waitForFinished());

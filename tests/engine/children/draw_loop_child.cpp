@@ -1,6 +1,8 @@
 // Draws in the given program folder, logging every draw, and tells the parent
 // about each finished draw on standard output as "<draw number> <kind number>",
-// one line each, written only after Draw has returned. Draws until the stock
+// one line each, written only after Draw has returned. With POMU_TELL_READY
+// set it first writes "ready" once its settings are read, so that a parent's
+// kill lands in the draws however slowly the process starts. Draws until the stock
 // is used up, or COUNT times when given. The parent kills it with SIGKILL at
 // random moments, or traces its system calls, and checks the files.
 #include "engine/data_files.h"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   if (!LoadEnvironment(ctx)) return 3;
   ctx.run.LogPath = ctx.filePath(kLogFileName);
   ctx.run.ScreenNo = 1;
+  if (std::getenv("POMU_TELL_READY") && ::write(STDOUT_FILENO, "ready\n", 6) != 6) return 4;
 
   for (long drawn = 0; drawn != count; ++drawn) {
     if (!Draw(ctx)) return 5;
