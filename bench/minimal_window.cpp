@@ -5,13 +5,29 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include <cstdio>
+#include <ctime>
+
+// The same marks as the program's (POMU_STARTUP_MARKS), for the bench to
+// set the two starts side by side.
+static void Mark(const char* what) {
+  if (!qEnvironmentVariableIsSet("POMU_STARTUP_MARKS")) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "startup %lld %s\n",
+               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, what);
+}
+
 int main(int argc, char* argv[]) {
+  Mark("main");
   QApplication app(argc, argv);
+  Mark("application");
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("minimal window"));
   window.menuBar()->addMenu(QStringLiteral("File"));
   window.setCentralWidget(new QLabel(QStringLiteral("minimal"), &window));
   window.resize(731, 136);
   window.show();
+  Mark("shown");
   return app.exec();
 }

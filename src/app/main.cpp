@@ -3,6 +3,7 @@
 #include "core/application.h"
 
 int main(int argc, char* argv[]) {
+  MarkStartUp("main");
   // Answered before any window or display is asked for.
   if (const std::optional<int> done = RunCommandLine(argc, argv)) return *done;
   return RunProgram(argc, argv, WireMenuEntries, WireProgramHooks);

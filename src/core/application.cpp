@@ -16,7 +16,20 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
+#include <ctime>
+
+void MarkStartUp(const char* what) {
+  static const bool on = qEnvironmentVariableIsSet("POMU_STARTUP_MARKS");
+  if (!on) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "startup %lld %s\n",
+               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, what);
+}
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
   // Owned by the application, so that it outlives every window that asks it.
@@ -31,23 +44,29 @@ bool InstallQtJapaneseTexts(QCoreApplication& app) {
 
 int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWiring& wireHooks) {
   QApplication app(argc, argv);
+  MarkStartUp("application");
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
   QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+  MarkStartUp("font");
   // Message-box buttons and Qt's other own texts read はい / いいえ / キャンセル.
   InstallQtJapaneseTexts(app);
+  MarkStartUp("translations");
 
   // The data folder holds the data files and the defaults they name; it is
   // also the working folder. A copy in a folder of its own keeps it there.
   QString movedNotice;
   const QString folder = PrepareDataFolder(QCoreApplication::applicationDirPath(), &movedNotice);
   QDir::setCurrent(folder);
+  MarkStartUp("data folder");
   QApplication::setWindowIcon(ProgramIcon(folder));
+  MarkStartUp("icon");
 
   QtPrompter prompter;
   // Every data file is CP932: without the codec nothing could be read right,
   // and a save would garble the operator's texts.
   if (!RequireTextCodec(prompter)) return 1;
+  MarkStartUp("codec");
   // Told once, before anything is read from the folder the operator did not choose.
   if (!movedNotice.isEmpty()) prompter.message(movedNotice, MessageIcon::Information);
   SystemClock clock;
@@ -55,19 +74,25 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
   ProgramContext ctx(folder, prompter, clock, random);
   InstallAudienceDisplay(ctx);
   if (wireHooks) wireHooks(ctx);
+  MarkStartUp("hooks");
 
   // Held until the program ends: it is what keeps a second copy out.
   ProgramFolderLock lock(folder);
   const HostSystemQuery system;
   ProgramHelp help(ctx);
   help.installF1Key();
+  MarkStartUp("lock and help");
 
   std::unique_ptr<Kmenu> window = StartProgram(ctx, system, lock);
   if (!window) return 0;
+  MarkStartUp("main window made");
   Kmenu& menu = *window;
 
   wireMenu(ctx, menu, help);
+  MarkStartUp("menu wired");
 
   menu.show();
+  MarkStartUp("shown");
+  QTimer::singleShot(0, [] { MarkStartUp("event loop"); });
   return app.exec();
 }
