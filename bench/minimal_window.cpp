@@ -13,9 +13,12 @@
 static void Mark(const char* what) {
   if (!qEnvironmentVariableIsSet("POMU_STARTUP_MARKS")) return;
   timespec now{};
+  timespec used{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "startup %lld %s\n",
-               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, what);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  std::fprintf(stderr, "startup %lld %lld %s\n",
+               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000,
+               static_cast<long long>(used.tv_sec) * 1000000 + used.tv_nsec / 1000, what);
 }
 
 int main(int argc, char* argv[]) {

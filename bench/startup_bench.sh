@@ -123,18 +123,25 @@ echo "program runs (ms): ${program_times[*]}"
 # Each mark in milliseconds after launch, median over the starts, in order.
 print_marks() {
 awk -v title="$1" '
+  function median(a, m,   i, j, x, s) {
+    for (i = 1; i <= m; ++i) s[i] = a[i]
+    for (i = 2; i <= m; ++i) { x = s[i]; j = i - 1; while (j > 0 && s[j] > x) { s[j + 1] = s[j]; --j } s[j + 1] = x }
+    return (m % 2) ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2
+  }
   $1 == "launch" { launch = $2 / 1000; next }
-  $1 == "mapped" { what = "window mapped (seen by the bench)"; at = $2 / 1000 }
-  $1 == "startup" { what = $3; for (i = 4; i <= NF; ++i) what = what " " $i; at = $2 }
-  { if (!(what in n)) order[++count] = what; v[what, ++n[what]] = (at - launch) / 1000 }
+  $1 == "mapped" { what = "window mapped (seen by the bench)"; at = $2 / 1000; used = -1 }
+  $1 == "startup" { what = $4; for (i = 5; i <= NF; ++i) what = what " " $i; at = $2; used = $3 }
+  {
+    if (!(what in n)) order[++count] = what
+    k = ++n[what]; wall[what, k] = (at - launch) / 1000; cpu[what, k] = used / 1000
+  }
   END {
-    print title " marks, ms after launch (median of the starts):"
+    print title " marks (median of the starts): ms after launch, processor ms used by then"
     for (k = 1; k <= count; ++k) {
       w = order[k]; m = n[w]
-      for (i = 1; i <= m; ++i) s[i] = v[w, i]
-      for (i = 2; i <= m; ++i) { x = s[i]; j = i - 1; while (j > 0 && s[j] > x) { s[j + 1] = s[j]; --j } s[j + 1] = x }
-      med = (m % 2) ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2
-      printf "  %8.1f  %s\n", med, w
+      for (i = 1; i <= m; ++i) { a[i] = wall[w, i]; b[i] = cpu[w, i] }
+      if (cpu[w, 1] < 0) printf "  %8.1f            %s\n", median(a, m), w
+      else printf "  %8.1f  %8.1f  %s\n", median(a, m), median(b, m), w
     }
   }'
 }

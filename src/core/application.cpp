@@ -26,9 +26,12 @@ void MarkStartUp(const char* what) {
   static const bool on = qEnvironmentVariableIsSet("POMU_STARTUP_MARKS");
   if (!on) return;
   timespec now{};
+  timespec used{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "startup %lld %s\n",
-               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000, what);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  std::fprintf(stderr, "startup %lld %lld %s\n",
+               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000,
+               static_cast<long long>(used.tv_sec) * 1000000 + used.tv_nsec / 1000, what);
 }
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
