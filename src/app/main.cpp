@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/menu_wiring.h"
 #include "core/application.h"
+#include "core/start_up_marks.h"
 
 int main(int argc, char* argv[]) {
   MarkStartUp("main");

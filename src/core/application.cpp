@@ -10,6 +10,7 @@
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "core/qt_prompter.h"
+#include "core/start_up_marks.h"
 #include "engine/record_file.h"
 
 #include <QApplication>
@@ -18,21 +19,6 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
-
-#include <cstdio>
-#include <ctime>
-
-void MarkStartUp(const char* what) {
-  static const bool on = qEnvironmentVariableIsSet("POMU_STARTUP_MARKS");
-  if (!on) return;
-  timespec now{};
-  timespec used{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  std::fprintf(stderr, "startup %lld %lld %s\n",
-               static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000,
-               static_cast<long long>(used.tv_sec) * 1000000 + used.tv_nsec / 1000, what);
-}
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
   // Owned by the application, so that it outlives every window that asks it.

@@ -25,9 +25,3 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu,
 // Loads Qt's own Japanese texts (qtbase_ja: message-box buttons, file dialogs)
 // into app. False when the translation is not installed; Qt's English stays.
 bool InstallQtJapaneseTexts(QCoreApplication& app);
-
-// Where the time of a start goes: with POMU_STARTUP_MARKS set in the
-// environment, writes "startup <microseconds since the epoch> <processor
-// microseconds used so far> <what>" to standard error, for the start-up bench
-// to set against the moment it launched the program. Nothing without it.
-void MarkStartUp(const char* what);

@@ -1,9 +1,9 @@
 #include "core/kmenu_start_up.h"
 
-#include "core/application.h"
 #include "core/kmenu_main_window.h"
 #include "core/platform/single_copy_lock.h"
 #include "core/platform/system_check.h"
+#include "core/start_up_marks.h"
 #include "engine/data_files.h"
 #include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
