@@ -1,6 +1,7 @@
 // Engine figures as ratios against a baseline measured in the same run.
 #include "engine/data_files.h"
 #include "engine/draw.h"
+#include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 #include "engine/durable_file.h"
 #include "engine/headless_prompter.h"
@@ -113,14 +114,14 @@ void BM_BareSixFlushes(benchmark::State& state) {
   RecordWriter writer;
   WriteProbabilityRecord(writer, EndlessStock());
   const QByteArray bytes = writer.bytes();
-  PendingDraw pending;
-  pending.drawNo = 1;
-  pending.logged = true;
-  pending.record = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
-  const QByteArray intent = EncodePendingDraw(pending);
+  // The intent record of the old protocol held the draw's log record: the
+  // journal's encoding of a step that carries just that record is its size.
+  JournalStep intentStep;
+  intentStep.logBytes = BuildLogRecord(1, 6, 0, QDateTime::currentDateTime());
+  const QByteArray intent = EncodeJournalStep(intentStep);
   const QByteArray chainLine = QByteArray("1 ") + QByteArray(2 * kChainHashSize, 'a') + '\n';
   const QString path = dir.filePath(QStringLiteral("KAKURITU.REC"));
-  const QByteArray intentPath = QFile::encodeName(dir.filePath(kPendingDrawFileName));
+  const QByteArray intentPath = QFile::encodeName(dir.filePath(QStringLiteral(".pomudraw.intent")));
   const QByteArray logPath = QFile::encodeName(dir.filePath(kLogFileName));
   const QByteArray chainPath = QFile::encodeName(dir.filePath(kLogChainFileName));
   for (auto _ : state) {
@@ -130,7 +131,7 @@ void BM_BareSixFlushes(benchmark::State& state) {
     ::close(fd);
     SyncFolder(dir.path());
     WriteFileDurably(path, bytes);
-    AppendAndFlush(logPath, pending.record);
+    AppendAndFlush(logPath, intentStep.logBytes);
     AppendAndFlush(chainPath, chainLine);
     ::unlink(intentPath.constData());
   }

@@ -16,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "pomurika developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+  "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libpq5")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, gstreamer1.0-plugins-bad, fluid-soundfont-gm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

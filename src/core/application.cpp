@@ -10,12 +10,14 @@
 #include "core/platform/system_check.h"
 #include "core/program_icon.h"
 #include "core/qt_prompter.h"
+#include "core/start_up_marks.h"
 #include "engine/record_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
@@ -31,23 +33,29 @@ bool InstallQtJapaneseTexts(QCoreApplication& app) {
 
 int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWiring& wireHooks) {
   QApplication app(argc, argv);
+  MarkStartUp("application");
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
   QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+  MarkStartUp("font");
   // Message-box buttons and Qt's other own texts read はい / いいえ / キャンセル.
   InstallQtJapaneseTexts(app);
+  MarkStartUp("translations");
 
   // The data folder holds the data files and the defaults they name; it is
   // also the working folder. A copy in a folder of its own keeps it there.
   QString movedNotice;
   const QString folder = PrepareDataFolder(QCoreApplication::applicationDirPath(), &movedNotice);
   QDir::setCurrent(folder);
+  MarkStartUp("data folder");
   QApplication::setWindowIcon(ProgramIcon(folder));
+  MarkStartUp("icon");
 
   QtPrompter prompter;
   // Every data file is CP932: without the codec nothing could be read right,
   // and a save would garble the operator's texts.
   if (!RequireTextCodec(prompter)) return 1;
+  MarkStartUp("codec");
   // Told once, before anything is read from the folder the operator did not choose.
   if (!movedNotice.isEmpty()) prompter.message(movedNotice, MessageIcon::Information);
   SystemClock clock;
@@ -55,19 +63,25 @@ int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWir
   ProgramContext ctx(folder, prompter, clock, random);
   InstallAudienceDisplay(ctx);
   if (wireHooks) wireHooks(ctx);
+  MarkStartUp("hooks");
 
   // Held until the program ends: it is what keeps a second copy out.
   ProgramFolderLock lock(folder);
   const HostSystemQuery system;
   ProgramHelp help(ctx);
   help.installF1Key();
+  MarkStartUp("lock and help");
 
   std::unique_ptr<Kmenu> window = StartProgram(ctx, system, lock);
   if (!window) return 0;
+  MarkStartUp("main window made");
   Kmenu& menu = *window;
 
   wireMenu(ctx, menu, help);
+  MarkStartUp("menu wired");
 
   menu.show();
+  MarkStartUp("shown");
+  QTimer::singleShot(0, [] { MarkStartUp("event loop"); });
   return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "core/program_icon.h"
 #include "engine/data_files.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -69,7 +70,9 @@ Kmenu::Kmenu(ProgramContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowIcon(ProgramIcon(ctx.programFolder));
+  // The application's icon when the program has set it (the same file,
+  // read once); a window made on its own reads it here.
+  if (QApplication::windowIcon().isNull()) setWindowIcon(ProgramIcon(ctx.programFolder));
   setWindowTitle(kProductTitle);
 
   background_ = new KmenuBackground(ctx.programFolder, this);

@@ -3,6 +3,7 @@
 #include "core/kmenu_main_window.h"
 #include "core/platform/single_copy_lock.h"
 #include "core/platform/system_check.h"
+#include "core/start_up_marks.h"
 #include "engine/data_files.h"
 #include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
@@ -26,8 +27,11 @@ std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& syst
   // gives one message below instead of a rebuild that cannot be saved.
   CheckProgramFolder(ctx, false);
   LoadEnvironment(ctx);
+  MarkStartUp("settings read");
   if (CheckOperatingSystem(ctx, system) == 0) return nullptr;
+  MarkStartUp("system checked");
   auto window = std::make_unique<Kmenu>(ctx);
+  MarkStartUp("window built");
   if (!LoadMainWindow(ctx, *window, lock)) return nullptr;
   return window;
 }
@@ -37,8 +41,10 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
     ctx.prompter.message(QStringLiteral("２重起動はできません！"), MessageIcon::Error);
     return false;
   }
+  MarkStartUp("locked");
   ctx.run.LogPath = ctx.filePath(kLogFileName);
   ReplayJournal(ctx);
+  MarkStartUp("journal replayed");
   ReadScreenSize(ctx);
   // One message for a folder that cannot be written; the files that exist
   // and read are then used as they are, defaults stand in for the rest, and
@@ -46,6 +52,7 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
   const bool writable = CheckProgramFolder(ctx, true);
   LoadEnvironment(ctx);
   LoadProbabilityData(ctx);
+  MarkStartUp("data read");
   if (writable && ctx.env.SetupPending != 0) RunPendingSetup(ctx);
   // A strip build that was just tried, built or not, is not tried again for
   // the screen size in the same start.
@@ -55,6 +62,7 @@ bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {
   window.ApplyCaption();
   window.ApplyCustomisation();
   window.centreOnScreen();
+  MarkStartUp("window set");
   return true;
 }
 

@@ -40,6 +40,13 @@ FileCalls& Calls(const ProgramContext& ctx) {
   return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
 }
 
+// Forgets the stock's path found before, after an open that found nothing there.
+bool ForgetStockPath(ProgramContext& ctx) {
+  const bool known = !ctx.run.StockPath.isEmpty();
+  ctx.run.StockPath.clear();
+  return known;
+}
+
 // How reading a data file went.
 enum class ReadOutcome {
   Read,
@@ -70,25 +77,26 @@ template <class Record>
 ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
                         const RecordKind<Record>& kind) {
   ReadResult result;
-  switch (DataFilePlaceOf(path)) {
-    case DataFilePlace::Missing: result.outcome = ReadOutcome::Missing; return result;
-    case DataFilePlace::Other:
-      result.outcome = ReadOutcome::NotRegular;
-      result.failure = {EISDIR, QStringLiteral("check"), {}};
-      return result;
-    case DataFilePlace::RegularFile: break;
-  }
-  // A file larger than any record is damaged at once: reading gigabytes
-  // to find that out would keep the operator waiting and fill the memory.
+  // The gate of the open tells what stands at the file's place: no look
+  // before it. A file larger than any record is damaged at once: reading
+  // gigabytes to find that out would keep the operator waiting and fill the
+  // memory.
   if (!ReadRegularFile(path, result.bytes, &result.failure, calls, kind.maxBytes)) {
-    if (result.failure.step == QLatin1String("size")) {
+    const FileFailure& failure = result.failure;
+    if (failure.step == QLatin1String("size")) {
       result.outcome = ReadOutcome::Damaged;
       result.oversized = true;
       result.bytes.clear();
       result.error = {0, QStringLiteral("larger than %1 bytes").arg(kind.maxBytes)};
-      return result;
+    } else if (failure.code == ENOENT) {
+      result.outcome = ReadOutcome::Missing;
+    } else if (failure.step == QLatin1String("not a regular file") || failure.code == EISDIR ||
+               failure.code == ENXIO) {
+      // A link (refused by the open), folder, pipe, device or socket.
+      result.outcome = ReadOutcome::NotRegular;
+    } else {
+      result.outcome = ReadOutcome::Unopenable;
     }
-    result.outcome = result.failure.code == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unopenable;
     return result;
   }
   RecordReader reader(result.bytes);
@@ -313,11 +321,23 @@ QString HiddenTicketsText(const ProbabilityData& p, const EnvironmentData& e, in
   return rows.join(QStringLiteral("、"));
 }
 
+QString StockFilePath(ProgramContext& ctx) {
+  if (ctx.run.StockPath.isEmpty() || ctx.run.StockPathFolder != ctx.programFolder) {
+    ctx.run.StockPath = ExistingPath(ctx, kProbabilityFileName);
+    ctx.run.StockPathFolder = ctx.programFolder;
+  }
+  return ctx.run.StockPath;
+}
+
 bool LoadProbabilityData(ProgramContext& ctx) {
-  const QString path = ExistingPath(ctx, kProbabilityFileName);
+  QString path = StockFilePath(ctx);
   ProbabilityData read = ctx.prob;
-  const ReadResult result =
-      ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
+  ReadResult result = ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
+  // Renamed since it was found (other letters, say): looked for once more.
+  if (result.outcome == ReadOutcome::Missing && ForgetStockPath(ctx)) {
+    path = StockFilePath(ctx);
+    result = ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
+  }
   if (result.outcome == ReadOutcome::Read) {
     ctx.prob = read;
     const int hidden = FirstHiddenKindWithTickets(read, ctx.env.KindCount);
@@ -365,7 +385,7 @@ bool SaveProbabilityData(ProgramContext& ctx) {
   RecordWriter writer;
   WriteProbabilityRecord(writer, ctx.prob);
   // The cause and the folder follow: the data themselves are fine.
-  return SaveRecordFile(ctx, ExistingPath(ctx, kProbabilityFileName), writer.bytes(),
+  return SaveRecordFile(ctx, StockFilePath(ctx), writer.bytes(),
                         QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！"
                                        "(本数、任意、時間､本数帯確率)"));
 }

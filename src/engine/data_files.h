@@ -41,6 +41,10 @@ EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx);
 // whose rows beyond the kinds in use hold tickets is kept as it is, with a
 // message naming those rows. Sets ctx.run.StockNotDrawable (StockMayBeDrawn).
 bool LoadProbabilityData(ProgramContext& ctx);
+// The stock file's path: "KAKURITU.REC" in the letters the program folder
+// holds it in, found once and kept for the run (ctx.run.StockPath); found
+// again when the load finds nothing there or the program folder is another.
+QString StockFilePath(ProgramContext& ctx);
 // False when the last LoadProbabilityData left a stock that no draw may use:
 // defaults standing in for a file that could not be read or rebuilt on disk,
 // or tickets in rows beyond the kinds in use. The load has said why.

@@ -24,6 +24,7 @@ bool MakeDrawDurable(ProgramContext& ctx, const DecidedDraw& draw,
   change.stockAfter = &draw.stockAfter;
   change.stockBefore = &stockBefore;
   change.records = draw.record;
+  change.stockJustRead = true;
   return MakeStockChangeDurable(ctx, change);
 }
 

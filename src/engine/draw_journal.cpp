@@ -13,7 +13,10 @@
 #include <QtDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,11 +38,6 @@ FileCalls& Calls(const ProgramContext& ctx) {
 }
 
 QString JournalPath(const ProgramContext& ctx) { return ctx.filePath(kJournalFileName); }
-
-QString StockPath(const ProgramContext& ctx) {
-  const QString found = FindFileIgnoringCase(ctx.programFolder, kProbabilityFileName);
-  return found.isEmpty() ? ctx.filePath(kProbabilityFileName) : found;
-}
 
 QString FolderText(const QString& path) {
   return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -79,13 +77,6 @@ QByteArray StockBytes(const ProbabilityData& p) {
   return writer.bytes();
 }
 
-// The journal file, open through the data-file gate.
-struct Journal {
-  explicit Journal(ProgramContext& ctx) : ctx(ctx), file(Calls(ctx)) {}
-  ProgramContext& ctx;
-  DataFile file;
-};
-
 // The newest whole step of the journal and its number; none for a journal
 // that is missing, empty or holds only torn steps.
 struct NewestStep {
@@ -123,18 +114,57 @@ NewestStep ReadNewest(DataFile& file) {
   return newest;
 }
 
-bool OpenJournal(Journal& journal, FileFailure* failure) {
-  if (journal.file.isOpen()) return true;
-  if (!journal.file.open(JournalPath(journal.ctx), DataAccess::OpenOrCreate, failure)) return false;
-  if (journal.ctx.run.JournalSequence < 0)
-    journal.ctx.run.JournalSequence = ReadNewest(journal.file).sequence;
-  return true;
+}  // namespace
+
+// The journal file, opened through the data-file gate at its first use and
+// kept open for the run: a step is one write in place and one flush, with no
+// open, look-up or close. It is opened again when the program folder or the
+// system calls in use are others (a test's) or when it has lost its name
+// (removed, or another file put in its place), so that whatever stands there
+// now passes the gate or is refused. (A journal renamed away by hand while
+// the program runs keeps its name and is still the one written.)
+struct KeptJournal {
+  KeptJournal(FileCalls& calls, QString folder)
+      : calls(&calls), folder(std::move(folder)), file(calls) {}
+  FileCalls* calls;
+  QString folder;
+  DataFile file;
+  bool entryUnflushed = false;  // created here, its folder entry not yet flushed
+};
+
+namespace {
+
+DataFile* OpenJournal(ProgramContext& ctx, FileFailure* failure) {
+  std::shared_ptr<KeptJournal>& kept = ctx.run.Journal;
+  if (kept && kept->calls == &Calls(ctx) && kept->folder == ctx.programFolder &&
+      kept->file.stillNamed())
+    return &kept->file;
+  kept.reset();
+  auto opened = std::make_shared<KeptJournal>(Calls(ctx), ctx.programFolder);
+  if (!opened->file.open(JournalPath(ctx), DataAccess::OpenOrCreate, failure)) return nullptr;
+  opened->entryUnflushed = opened->file.created();
+  if (ctx.run.JournalSequence < 0) ctx.run.JournalSequence = ReadNewest(opened->file).sequence;
+  kept = std::move(opened);
+  return &kept->file;
 }
 
+// Only the program's own system calls keep the journal open between changes:
+// other calls (a test's, which may end before the context does) have it
+// opened for each change and closed when the change is done.
+struct JournalUse {
+  explicit JournalUse(ProgramContext& ctx) : ctx(ctx) {}
+  ~JournalUse() {
+    if (ctx.fileCalls) ctx.run.Journal.reset();
+  }
+  JournalUse(const JournalUse&) = delete;
+  JournalUse& operator=(const JournalUse&) = delete;
+  ProgramContext& ctx;
+};
+
 // Writes step as the next one and flushes it: from here on it is decided.
-bool WriteStep(Journal& journal, const JournalStep& step, FileFailure* failure) {
-  ProgramContext& ctx = journal.ctx;
-  if (!OpenJournal(journal, failure)) return false;
+bool WriteStep(ProgramContext& ctx, const JournalStep& step, FileFailure* failure) {
+  DataFile* journal = OpenJournal(ctx, failure);
+  if (!journal) return false;
   const QByteArray body = EncodeJournalStep(step);
   const qint64 sequence = ctx.run.JournalSequence + 1;
   const qint64 slot = (sequence % 2) * kSlotSize;
@@ -142,7 +172,7 @@ bool WriteStep(Journal& journal, const JournalStep& step, FileFailure* failure) 
   // A step after both front overwrites the last one there: whatever of the
   // steps before it is not yet durable is made so first.
   if ((!inSlot || !step.stock) && ctx.run.JournalStockUnflushed) {
-    if (!FlushFileAndFolder(StockPath(ctx), failure, Calls(ctx))) return false;
+    if (!FlushFileAndFolder(StockFilePath(ctx), failure, Calls(ctx))) return false;
     ctx.run.JournalStockUnflushed = false;
   }
   const qint64 offset = inSlot ? slot + kHeaderSize : kLargeOffset;
@@ -160,19 +190,37 @@ bool WriteStep(Journal& journal, const JournalStep& step, FileFailure* failure) 
   if (inSlot) {
     bytes = header + body;
     bytes.resize(kSlotSize, '\0');
-  } else if (!journal.file.writeAt(offset, body, failure)) {
+  } else if (!journal->writeAt(offset, body, failure)) {
     return false;
   }
   if (!inSlot) bytes = header;
-  const bool created = journal.file.created();
-  if (!journal.file.writeAt(slot, bytes, failure) || !journal.file.flush(failure)) return false;
-  if (created && !SyncFolder(ctx.programFolder, Calls(ctx))) {
-    if (failure) *failure = {errno, QStringLiteral("flush"), {}};
-    return false;
+  if (!journal->writeAt(slot, bytes, failure) || !journal->flush(failure)) return false;
+  if (ctx.run.Journal->entryUnflushed) {
+    if (!SyncFolder(ctx.programFolder, Calls(ctx))) {
+      if (failure) *failure = {errno, QStringLiteral("flush"), {}};
+      return false;
+    }
+    ctx.run.Journal->entryUnflushed = false;
   }
   ctx.run.JournalSequence = sequence;
   return true;
 }
+
+// The log and the chain of one step, each opened once through the data-file
+// gate: the step's places are read from them and its bytes written through
+// them, with no second open, look-up or close. A file that is not there yet
+// is created when its bytes are written.
+struct StepFiles {
+  explicit StepFiles(ProgramContext& ctx)
+      : logPath(LogFilePath(ctx)),
+        chainPath(LogChainPath(logPath)),
+        log(Calls(ctx)),
+        chain(Calls(ctx)) {}
+  QString logPath;
+  QString chainPath;
+  DataFile log;
+  DataFile chain;
+};
 
 // Where the step's bytes stand in a file: there already, to be written
 // (nothing, or a torn part of them, stands at their place), or something
@@ -182,7 +230,7 @@ enum class Placement { There, ToWrite, Conflict };
 Placement PlacementOf(DataFile& file, qint64 pos, const QByteArray& bytes) {
   const qint64 size = file.size();
   if (size < pos) return Placement::Conflict;
-  // Nothing at their place yet: the common case of a draw, with nothing to read.
+  // Nothing at their place yet: the common case, with nothing to read.
   if (size == pos) return Placement::ToWrite;
   QByteArray present;
   if (!file.readAt(pos, bytes.size(), present)) return Placement::Conflict;
@@ -193,16 +241,19 @@ Placement PlacementOf(DataFile& file, qint64 pos, const QByteArray& bytes) {
 
 enum class Applied { Done, Conflict, Failed };
 
-// Puts bytes at pos in the file at path and flushes it (and a new file's
-// folder entry). Replaying, bytes already there are left as they are.
-Applied PlaceBytes(ProgramContext& ctx, const QString& path, qint64 pos, const QByteArray& bytes,
-                   FileFailure* failure) {
-  DataFile file(Calls(ctx));
-  if (!file.open(path, DataAccess::OpenOrCreate, failure)) return Applied::Failed;
-  switch (PlacementOf(file, pos, bytes)) {
-    case Placement::There: return Applied::Done;
-    case Placement::Conflict: return Applied::Conflict;
-    case Placement::ToWrite: break;
+// Puts bytes at pos in file (opened at path, or created there, if it is not
+// open yet) and flushes it (and a new file's folder entry). Replaying, bytes
+// already there are left as they are; in a draw, pos was read from this same
+// open file a moment ago and the bytes go straight to it.
+Applied PlaceBytes(ProgramContext& ctx, DataFile& file, const QString& path, qint64 pos,
+                   const QByteArray& bytes, bool replaying, FileFailure* failure) {
+  if (!file.isOpen() && !file.open(path, DataAccess::OpenOrCreate, failure)) return Applied::Failed;
+  if (replaying) {
+    switch (PlacementOf(file, pos, bytes)) {
+      case Placement::There: return Applied::Done;
+      case Placement::Conflict: return Applied::Conflict;
+      case Placement::ToWrite: break;
+    }
   }
   if (!file.writeAt(pos, bytes, failure) || !file.flush(failure)) return Applied::Failed;
   if (file.created() && !SyncFolder(QFileInfo(path).absolutePath(), Calls(ctx))) {
@@ -213,10 +264,9 @@ Applied PlaceBytes(ProgramContext& ctx, const QString& path, qint64 pos, const Q
 }
 
 bool TruncateFile(ProgramContext& ctx, const QString& path, qint64 length, FileFailure* failure) {
-  if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
   DataFile file(Calls(ctx));
-  if (!file.open(path, DataAccess::ReadWrite, failure)) return false;
-  if (file.size() == length) return true;
+  if (!file.open(path, DataAccess::ReadWrite, failure)) return failure && failure->code == ENOENT;
+  if (file.sizeAtOpen() == length) return true;
   return file.truncate(length, failure) && file.flush(failure);
 }
 
@@ -234,15 +284,18 @@ bool RemoveFile(ProgramContext& ctx, const QString& path, FileFailure* failure) 
   return true;
 }
 
+// Replaces the whole file at path with bytes, flushed or not. Flushed, the
+// same bytes may already stand there waiting for their flush (a kill keeps
+// what was written); they are flushed, not written again. placeChecked: in a
+// draw the stock was read through the gate moments before.
 bool ReplaceWhole(ProgramContext& ctx, const QString& path, const QByteArray& bytes, bool flushed,
-                  FileFailure* failure) {
+                  bool placeChecked, FileFailure* failure) {
+  if (!flushed) return ReplaceFileUnflushed(path, bytes, failure, Calls(ctx), placeChecked);
   QByteArray present;
-  // The same bytes may still wait for their flush (a kill keeps what was written).
   if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
       ReadRegularFile(path, present, nullptr, Calls(ctx)) && present == bytes)
-    return !flushed || FlushFileAndFolder(path, failure, Calls(ctx));
-  return flushed ? WriteFileDurably(path, bytes, failure, Calls(ctx))
-                 : ReplaceFileUnflushed(path, bytes, failure, Calls(ctx));
+    return FlushFileAndFolder(path, failure, Calls(ctx));
+  return WriteFileDurably(path, bytes, failure, Calls(ctx));
 }
 
 // Which file a failure of carrying out a step concerns.
@@ -257,17 +310,16 @@ struct ApplyResult {
 
 // Carries a written step out on the files. Replaying, the stock is written
 // and flushed (the journal is emptied next); in a draw it is written only.
-ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying) {
+ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying, StepFiles& files,
+                  bool stockPlaceChecked = false) {
   ApplyResult result;
-  const QString logPath = LogFilePath(ctx);
-  const QString chainPath = LogChainPath(logPath);
   const auto fail = [&](Part part) {
     result.ok = false;
     result.failed = part;
     return result;
   };
-  const auto place = [&](const QString& path, qint64 pos, const QByteArray& bytes) {
-    switch (PlaceBytes(ctx, path, pos, bytes, &result.failure)) {
+  const auto place = [&](DataFile& file, const QString& path, qint64 pos, const QByteArray& bytes) {
+    switch (PlaceBytes(ctx, file, path, pos, bytes, replaying, &result.failure)) {
       case Applied::Done: return true;
       case Applied::Conflict:
         qWarning().noquote() << "journal:" << path << "changed since the step was written";
@@ -277,46 +329,52 @@ ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying) 
     }
     return false;
   };
-  if (step.clearLog && !RemoveFile(ctx, logPath, &result.failure)) return fail(Part::Log);
-  if (!step.logBytes.isEmpty() && !place(logPath, step.logPos, step.logBytes))
+  if (step.clearLog && !RemoveFile(ctx, files.logPath, &result.failure)) return fail(Part::Log);
+  if (!step.logBytes.isEmpty() && !place(files.log, files.logPath, step.logPos, step.logBytes))
     return fail(Part::Log);
   if (step.replaceChain) {
-    if (!ReplaceWhole(ctx, chainPath, step.chainBytes, true, &result.failure))
+    files.chain.close();
+    if (!ReplaceWhole(ctx, files.chainPath, step.chainBytes, true, false, &result.failure))
       return fail(Part::Chain);
-  } else if (!step.chainBytes.isEmpty() && !place(chainPath, step.chainPos, step.chainBytes)) {
+  } else if (!step.chainBytes.isEmpty() &&
+             !place(files.chain, files.chainPath, step.chainPos, step.chainBytes)) {
     return fail(Part::Chain);
   }
   const std::optional<QByteArray>& stock =
       replaying && step.realStock ? step.realStock : step.stock;
   if (stock) {
-    if (!ReplaceWhole(ctx, StockPath(ctx), *stock, replaying, &result.failure))
+    if (!ReplaceWhole(ctx, StockFilePath(ctx), *stock, replaying, stockPlaceChecked,
+                      &result.failure))
       return fail(Part::Stock);
     ctx.run.JournalStockUnflushed = !replaying;
   }
   return result;
 }
 
-// The chain's lines for records placed at log position logPos: appended to
-// the chain as it is, or, when its end does not parse, a new chain after a
-// dated copy of the old one is kept and the operator told.
-bool ChainFor(ProgramContext& ctx, qint64 logPos, const QByteArray& records, JournalStep& step) {
-  const QString chainPath = LogChainPath(LogFilePath(ctx));
+// The chain's lines for records placed at log position logPos, read from
+// the chain opened in files: appended to the chain as it is, or, when its
+// end does not parse, a new chain after a dated copy of the old one is kept
+// and the operator told.
+bool ChainFor(ProgramContext& ctx, StepFiles& files, qint64 logPos, const QByteArray& records,
+              JournalStep& step) {
+  const QString& chainPath = files.chainPath;
   const qint64 first = logPos / kLogRecordSize + 1;
-  DataFile file(Calls(ctx));
   FileFailure failure;
   ChainTail tail;
   qint64 size = 0;
-  if (!file.open(chainPath, DataAccess::Read, &failure) && failure.code != ENOENT)
+  if (!files.chain.open(chainPath, DataAccess::ReadWrite, &failure) && failure.code != ENOENT)
     return Tell(ctx, kLogWriteError, chainPath, failure);
-  if (file.isOpen()) {
-    QFile device;
-    device.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-    size = device.size();
-    tail = ReadChainTail(device);
+  if (files.chain.isOpen()) {
+    size = files.chain.sizeAtOpen();
+    const qint64 from = std::max<qint64>(0, size - kChainTailBytes);
+    QByteArray end;
+    if (!files.chain.readAt(from, size - from, end, &failure))
+      return Tell(ctx, kLogWriteError, chainPath, failure);
+    tail = ParseChainTail(end, from);
   }
   if (size > 0 && (!tail.parses || tail.wholeLength != size)) {
     QByteArray old;
-    ReadRegularFile(chainPath, old, nullptr, Calls(ctx));
+    files.chain.readAt(0, size, old);
     const QString copy = KeepDatedCopy(chainPath, old, ctx.clock.now(), Calls(ctx));
     ctx.prompter.message(
         QStringLiteral("検証用の記録「%1」が壊れています。\n%2\n")
@@ -339,17 +397,17 @@ bool ChainFor(ProgramContext& ctx, qint64 logPos, const QByteArray& records, Jou
   return true;
 }
 
-// The log position the next records go to. Bytes after the last whole
-// record that no step of ours accounts for are kept in a dated copy and the
-// operator is told, then cut.
-bool LogPositionFor(ProgramContext& ctx, qint64* position) {
-  const QString path = LogFilePath(ctx);
+// The log position the next records go to, from the log opened in files.
+// Bytes after the last whole record that no step of ours accounts for are
+// kept in a dated copy and the operator is told, then cut.
+bool LogPositionFor(ProgramContext& ctx, StepFiles& files, qint64* position) {
+  const QString& path = files.logPath;
+  DataFile& file = files.log;
   *position = 0;
-  DataFile file(Calls(ctx));
   FileFailure failure;
   if (!file.open(path, DataAccess::ReadWrite, &failure))
     return failure.code == ENOENT || Tell(ctx, kLogWriteError, path, failure);
-  const qint64 size = file.size();
+  const qint64 size = file.sizeAtOpen();
   *position = LogRecordCount(size) * kLogRecordSize;
   if (size == *position) return true;
   QByteArray old;
@@ -365,7 +423,6 @@ bool LogPositionFor(ProgramContext& ctx, qint64* position) {
                        MessageIcon::Warning);
   return true;
 }
-
 }  // namespace
 
 QByteArray EncodeJournalStep(const JournalStep& step) {
@@ -409,32 +466,36 @@ std::optional<JournalStep> DecodeJournalStep(const QByteArray& bytes) {
 }
 
 bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
+  const JournalUse use(ctx);
+  // The step: the stock's bytes, and the records and chain lines at the
+  // places the log and chain (each opened once) give.
   JournalStep step;
+  StepFiles files(ctx);
   if (change.stockAfter) step.stock = StockBytes(*change.stockAfter);
   if (change.realStock) step.realStock = StockBytes(*change.realStock);
   if (!change.records.isEmpty()) {
-    if (!LogPositionFor(ctx, &step.logPos)) return false;
+    if (!LogPositionFor(ctx, files, &step.logPos)) return false;
     step.logBytes = change.records;
-    if (!ChainFor(ctx, step.logPos, change.records, step)) return false;
+    if (!ChainFor(ctx, files, step.logPos, change.records, step)) return false;
   }
 
-  // The step that stands for "not made": the stock of before.
+  // Decided once the journal holds it.
   const auto stepBefore = [&change] {
     JournalStep back;
     if (change.stockBefore) back.stock = StockBytes(*change.stockBefore);
     return back;
   };
-  Journal journal(ctx);
   FileFailure failure;
-  if (!WriteStep(journal, step, &failure)) {
+  if (!WriteStep(ctx, step, &failure)) {
     // The step may have reached the disk though its flush failed: the same
     // slot then gets the step of before, so that no start carries it out.
     FileFailure ignored;
-    WriteStep(journal, stepBefore(), &ignored);
+    WriteStep(ctx, stepBefore(), &ignored);
     return Tell(ctx, kJournalWriteError, JournalPath(ctx), failure, MessageIcon::Warning);
   }
 
-  const ApplyResult applied = Apply(ctx, step, false);
+  // Carried out on the log, the chain and the stock.
+  const ApplyResult applied = Apply(ctx, step, false, files, change.stockJustRead);
   if (applied.ok) {
     ctx.run.JournalNeedsReplay = false;
     return true;
@@ -442,24 +503,26 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   // Not shown, so not made: the records and lines come off again and the
   // step of before is written over the failed one.
   FileFailure undo;
-  const QString logPath = LogFilePath(ctx);
+  StepFiles undoFiles(ctx);
   const JournalStep back = stepBefore();
-  const bool undone = (step.chainBytes.isEmpty() || step.replaceChain ||
-                       TruncateFile(ctx, LogChainPath(logPath), step.chainPos, &undo)) &&
-                      (step.logBytes.isEmpty() || TruncateFile(ctx, logPath, step.logPos, &undo)) &&
-                      WriteStep(journal, back, &undo) && Apply(ctx, back, false).ok;
+  const bool undone =
+      (step.chainBytes.isEmpty() || step.replaceChain ||
+       TruncateFile(ctx, files.chainPath, step.chainPos, &undo)) &&
+      (step.logBytes.isEmpty() || TruncateFile(ctx, files.logPath, step.logPos, &undo)) &&
+      WriteStep(ctx, back, &undo) && Apply(ctx, back, false, undoFiles).ok;
   // An undo that failed leaves the step in the journal: the next draw (or
   // start) carries it out whole instead.
   ctx.run.JournalNeedsReplay = !undone;
-  const QString path = applied.failed == Part::Stock   ? StockPath(ctx)
-                       : applied.failed == Part::Chain ? LogChainPath(logPath)
-                                                       : logPath;
+  const QString path = applied.failed == Part::Stock   ? StockFilePath(ctx)
+                       : applied.failed == Part::Chain ? files.chainPath
+                                                       : files.logPath;
   return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError, path,
               applied.failure,
               applied.failed == Part::Stock ? MessageIcon::Warning : MessageIcon::Error);
 }
 
 bool ClearLogAndChain(ProgramContext& ctx) {
+  const JournalUse use(ctx);
   const QString path = LogFilePath(ctx);
   const auto refuse = [&](const QString& cause) {
     qWarning().noquote() << "drawing log:" << path << "not cleared -" << cause;
@@ -477,62 +540,62 @@ bool ClearLogAndChain(ProgramContext& ctx) {
   step.clearLog = true;
   step.replaceChain = true;
   step.chainBytes = ChainHeader(ctx.clock.now(), ChainStart::AfterClearing);
-  Journal journal(ctx);
-  if (!WriteStep(journal, step, &failure)) return refuse(failure.systemText);
-  journal.file.close();
-  const ApplyResult applied = Apply(ctx, step, false);
+  if (!WriteStep(ctx, step, &failure)) return refuse(failure.systemText);
+  StepFiles files(ctx);
+  const ApplyResult applied = Apply(ctx, step, false, files);
   // Decided in the journal: a failure part-way is completed by the next start.
   ctx.run.JournalNeedsReplay = !applied.ok;
   return applied.ok || refuse(applied.failure.systemText);
 }
 
 bool SettleJournal(ProgramContext& ctx) {
+  const JournalUse use(ctx);
   if (ctx.run.JournalSequence == 0) return true;
-  Journal journal(ctx);
   FileFailure failure;
-  if (DataFilePlaceOf(JournalPath(ctx)) == DataFilePlace::Missing) return true;
-  if (!OpenJournal(journal, &failure)) return false;
+  if (!ctx.run.Journal && DataFilePlaceOf(JournalPath(ctx)) == DataFilePlace::Missing) return true;
+  DataFile* journal = OpenJournal(ctx, &failure);
+  if (!journal) return false;
   if (!ctx.run.JournalStockUnflushed && !ctx.run.JournalNeedsReplay) {
-    const NewestStep newest = ReadNewest(journal.file);
+    const NewestStep newest = ReadNewest(*journal);
     if (!newest.step || newest.step->empty()) return true;
   }
-  journal.file.close();
   return ReplayJournal(ctx);
 }
 
 bool ReplayJournal(ProgramContext& ctx) {
+  const JournalUse use(ctx);
   const bool startUp = ctx.run.JournalSequence < 0;
   if (startUp) RemoveLeftoverSaveFilesIn(ctx.programFolder);
   const QString path = JournalPath(ctx);
-  if (DataFilePlaceOf(path) == DataFilePlace::Missing) {
+  if (!ctx.run.Journal && DataFilePlaceOf(path) == DataFilePlace::Missing) {
     ctx.run.JournalSequence = 0;
     ctx.run.JournalNeedsReplay = false;
     return true;
   }
-  Journal journal(ctx);
   FileFailure failure;
-  if (!journal.file.open(path, DataAccess::ReadWrite, &failure))
-    return Tell(ctx, kJournalWriteError, path, failure, MessageIcon::Warning);
-  const NewestStep newest = ReadNewest(journal.file);
+  DataFile* journal = OpenJournal(ctx, &failure);
+  if (!journal) return Tell(ctx, kJournalWriteError, path, failure, MessageIcon::Warning);
+  const NewestStep newest = ReadNewest(*journal);
   ctx.run.JournalSequence = std::max(ctx.run.JournalSequence, newest.sequence);
   if (!newest.step || (newest.step->empty() && !ctx.run.JournalStockUnflushed)) {
     ctx.run.JournalNeedsReplay = false;
     return true;
   }
-  const ApplyResult applied = Apply(ctx, *newest.step, true);
+  StepFiles files(ctx);
+  const ApplyResult applied = Apply(ctx, *newest.step, true, files);
   if (!applied.ok)
     return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError,
-                applied.failed == Part::Stock ? StockPath(ctx) : LogFilePath(ctx), applied.failure,
+                applied.failed == Part::Stock ? StockFilePath(ctx) : files.logPath, applied.failure,
                 MessageIcon::Warning);
   if (applied.conflict)
     ctx.prompter.message(
         QStringLiteral("ログ「%1」または検証用の記録が、最後の抽選の後に変更されています。\n%2\n"
                        "ログの検証で確かめてください。")
-            .arg(QFileInfo(LogFilePath(ctx)).fileName(), FolderText(LogFilePath(ctx))),
+            .arg(QFileInfo(files.logPath).fileName(), FolderText(files.logPath)),
         MessageIcon::Warning);
   // Whatever stock the step left is on disk now (replaying flushes it).
   ctx.run.JournalStockUnflushed = false;
-  if (!WriteStep(journal, JournalStep{}, &failure))
+  if (!WriteStep(ctx, JournalStep{}, &failure))
     return Tell(ctx, kJournalWriteError, path, failure, MessageIcon::Warning);
   ctx.run.JournalNeedsReplay = false;
   return true;

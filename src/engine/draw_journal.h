@@ -54,6 +54,7 @@ struct StockChange {
   const ProbabilityData* stockBefore = nullptr;  // on disk now: put back when the step fails
   QByteArray records;                            // log records appended (whole records)
   const ProbabilityData* realStock = nullptr;    // simulation: what the next start puts back
+  bool stockJustRead = false;  // the stock was read through the gate for this change
 };
 
 // Makes a decided change durable: writes it to the journal and flushes it,

@@ -134,7 +134,7 @@ bool SyncFolder(const QString& folderPath, FileCalls& calls) {
 }
 
 int OpenDataFile(const QString& path, DataAccess access, FileFailure* failure, FileCalls& calls,
-                 bool* created) {
+                 bool* created, qint64* size) {
   if (created) *created = false;
   const QByteArray native = QFile::encodeName(path);
   int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -163,13 +163,19 @@ int OpenDataFile(const QString& path, DataAccess access, FileFailure* failure, F
     if (failure) failure->step = QStringLiteral("not a regular file");
     return -1;
   }
+  if (size) *size = st.st_size;
   return fd;
 }
 
 bool DataFile::open(const QString& path, DataAccess access, FileFailure* failure) {
   close();
-  fd_ = OpenDataFile(path, access, failure, *calls_, &created_);
+  fd_ = OpenDataFile(path, access, failure, *calls_, &created_, &sizeAtOpen_);
   return fd_ >= 0;
+}
+
+bool DataFile::stillNamed() const {
+  struct stat st;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
 void DataFile::close() {
@@ -351,32 +357,40 @@ bool WriteFileDurablyFrom(const QString& path, const ChunkSource& source, FileFa
 
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure, FileCalls& calls,
                      qint64 maxBytes) {
-  const int fd = OpenDataFile(path, DataAccess::Read, failure, calls);
+  qint64 size = 0;
+  const int fd = OpenDataFile(path, DataAccess::Read, failure, calls, nullptr, &size);
   if (fd < 0) return false;
-  const auto tooLarge = [&](qint64 size) { return maxBytes >= 0 && size > maxBytes; };
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || tooLarge(st.st_size)) {
-    const int code = errno != 0 && !tooLarge(st.st_size) ? errno : EFBIG;
+  const auto tooLarge = [&](qint64 length) { return maxBytes >= 0 && length > maxBytes; };
+  if (tooLarge(size)) {
     calls.close(fd);
-    return Fail(failure, tooLarge(st.st_size) ? "size" : "open", code);
+    return Fail(failure, "size", EFBIG);
   }
-  bytes.clear();
-  char buffer[16384];
+  // One read asks for a byte more than the gate saw: getting exactly the
+  // length it saw is the end of the file, with no second read to find out.
+  // A file that changed in between is read on to its end.
+  bytes.resize(0);
+  qint64 ask = size + 1;
   for (;;) {
-    const ssize_t got = calls.read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + ask);
+    const ssize_t got = calls.read(fd, bytes.data() + at, static_cast<size_t>(bytes.size() - at));
+    if (got < 0 && errno == EINTR) {
+      bytes.resize(at);
+      continue;
+    }
     if (got < 0) {
       const int code = errno;
       calls.close(fd);
       return Fail(failure, "read", code);
     }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+    bytes.resize(at + got);
     // A file that grows while it is read is held to the same bound.
     if (tooLarge(bytes.size())) {
       calls.close(fd);
       return Fail(failure, "size", EFBIG);
     }
+    if (got == 0 || (at == 0 && got == size)) break;
+    ask = 16384;
   }
   calls.close(fd);
   return true;
@@ -403,8 +417,8 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name) {
 }
 
 bool ReplaceFileUnflushed(const QString& path, const QByteArray& bytes, FileFailure* failure,
-                          FileCalls& calls) {
-  if (DataFilePlaceOf(path) == DataFilePlace::Other) {
+                          FileCalls& calls, bool placeChecked) {
+  if (!placeChecked && DataFilePlaceOf(path) == DataFilePlace::Other) {
     if (failure) *failure = {EISDIR, QStringLiteral("not a regular file"), {}};
     return false;
   }

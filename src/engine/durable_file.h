@@ -151,10 +151,12 @@ enum class DataAccess {
 // never waiting on a pipe put in the file's place (O_NONBLOCK), and only a
 // regular file: anything else is closed again and refused with EISDIR
 // (folder) or ENODEV (pipe, device). created tells whether OpenOrCreate made
-// a new file, whose folder entry then still has to be flushed. The file
-// descriptor, or -1 with failure's step "open".
+// a new file, whose folder entry then still has to be flushed; size, its
+// length as the gate found it. The file descriptor, or -1 with failure's step
+// "open".
 int OpenDataFile(const QString& path, DataAccess access, FileFailure* failure = nullptr,
-                 FileCalls& calls = SystemFileCalls(), bool* created = nullptr);
+                 FileCalls& calls = SystemFileCalls(), bool* created = nullptr,
+                 qint64* size = nullptr);
 
 // An open data file, closed when it goes out of scope.
 class DataFile {
@@ -172,6 +174,11 @@ class DataFile {
   int fd() const { return fd_; }
   // The length now, -1 when it cannot be told.
   qint64 size() const;
+  // The length the gate found at open: no further system call.
+  qint64 sizeAtOpen() const { return sizeAtOpen_; }
+  // False once the file has lost its name (removed, or another file renamed
+  // over it): a file kept open is then no longer the one at its path.
+  bool stillNamed() const;
   // size bytes from offset (fewer at the end of the file); false on a failed read.
   bool readAt(qint64 offset, qint64 size, QByteArray& bytes, FileFailure* failure = nullptr);
   // Every byte at offset; false with the cause on failure.
@@ -184,14 +191,17 @@ class DataFile {
   FileCalls* calls_ = &SystemFileCalls();
   int fd_ = -1;
   bool created_ = false;
+  qint64 sizeAtOpen_ = 0;
 };
 
 // Replaces path with bytes by our own temporary file and a rename, like
 // WriteFileDurably, but flushes nothing: for a file whose contents a flushed
 // journal can write again after a power cut. Readers see the old or the new
-// file, never a torn one.
+// file, never a torn one. placeChecked: the caller has just read the file
+// through the gate (OpenDataFile), so its place is not looked at again.
 bool ReplaceFileUnflushed(const QString& path, const QByteArray& bytes,
-                          FileFailure* failure = nullptr, FileCalls& calls = SystemFileCalls());
+                          FileFailure* failure = nullptr, FileCalls& calls = SystemFileCalls(),
+                          bool placeChecked = false);
 
 // Flushes a file written by ReplaceFileUnflushed and its folder entry.
 bool FlushFileAndFolder(const QString& path, FileFailure* failure = nullptr,

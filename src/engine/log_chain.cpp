@@ -237,12 +237,17 @@ QByteArray ChainLines(qint64 firstNumber, QByteArray& previous, QByteArrayView r
 }
 
 ChainTail ReadChainTail(QIODevice& chain) {
-  ChainTail tail;
-  tail.lastHash = QByteArray(kChainHashSize, '\0');
   const qint64 size = chain.size();
-  const qint64 from = std::max<qint64>(0, size - qint64{2} * kLongestLine);
+  const qint64 from = std::max<qint64>(0, size - kChainTailBytes);
   QByteArray bytes;
   if (chain.seek(from)) bytes = chain.read(size - from);
+  return ParseChainTail(bytes, from);
+}
+
+ChainTail ParseChainTail(QByteArrayView bytes, qint64 from) {
+  static_assert(kChainTailBytes == 2 * kLongestLine);
+  ChainTail tail;
+  tail.lastHash = QByteArray(kChainHashSize, '\0');
   // A line without its end was cut short by a crash: it does not count. A
   // longer unended tail is no line of ours: it stays, for verification to report.
   qsizetype end = bytes.lastIndexOf('\n') + 1;

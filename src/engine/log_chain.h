@@ -57,6 +57,11 @@ struct ChainTail {
 // treated as a chain without lines, so appends go on and verification
 // reports the broken line.
 ChainTail ReadChainTail(QIODevice& chain);
+// How much of a chain file's end ReadChainTail reads: two of the longest lines.
+inline constexpr qint64 kChainTailBytes = 320;
+// The same from bytes already read: the chain's last kChainTailBytes (all of
+// a shorter chain), which start at offset from in the file.
+ChainTail ParseChainTail(QByteArrayView bytes, qint64 from);
 
 enum class ChainStatus {
   Ok,         // every chained record matches; records before the chain are only counted

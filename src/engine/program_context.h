@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // What a rebuild of the settings leaves to the window layer, which opens the
 // windows for it: the drum strips to build for the screen, and the drum
@@ -19,6 +20,8 @@ struct SettingsFollowUp {
   bool rebuildDrumStrips = false;
   bool measureDrumSpeeds = false;
 };
+
+struct KeptJournal;
 
 // Values that live for the run and are never stored.
 struct RuntimeValues {
@@ -57,6 +60,11 @@ struct RuntimeValues {
   qint64 JournalSequence = -1;
   bool JournalStockUnflushed = false;
   bool JournalNeedsReplay = true;
+  // The journal file, kept open from its first use for the run.
+  std::shared_ptr<KeptJournal> Journal;
+  // The stock file as found (StockFilePath) and the program folder it was found in.
+  QString StockPath;
+  QString StockPathFolder;
   // The data-file problem the operator was last told of, so that a problem
   // that lasts is reported once rather than at every activation of the menu.
   // Cleared by the next successful save.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 #include <optional>
@@ -327,6 +328,75 @@ TEST(Journal, DrawThatCannotBeWrittenLeavesNoTrace) {
     ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << c.name;
     EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(c.messageStart))
         << c.name << ": " << s.program.prompter.calls.last().text.toStdString();
+  }
+}
+
+// A draw keeps the journal open and the stock's path found for the run; a
+// file put in the place of any of the four between two draws still meets
+// the gate: a link or a pipe is refused (nothing written through it, no
+// wait on the pipe), a journal removed is made again, a stock renamed to
+// other letters is found again.
+TEST(Journal, FilesChangedBetweenDrawsMeetTheGateAgain) {
+  enum class Put { Link, Pipe, Nothing, Renamed };
+  struct Case {
+    QString file;
+    Put put;
+    bool drawn;  // the second draw is made
+  };
+  const Case cases[] = {
+      {kJournalFileName, Put::Link, false},     {kJournalFileName, Put::Pipe, false},
+      {kLogFileName, Put::Link, false},         {kLogFileName, Put::Pipe, false},
+      {kLogChainFileName, Put::Link, false},    {kLogChainFileName, Put::Pipe, false},
+      {kProbabilityFileName, Put::Link, false}, {kProbabilityFileName, Put::Pipe, false},
+      {kJournalFileName, Put::Nothing, true},   {kProbabilityFileName, Put::Renamed, true},
+  };
+  const QString renamed = QStringLiteral("kakuritu.rec");
+  for (const Case& c : cases) {
+    const std::string name = c.file.toStdString() + " " + std::to_string(static_cast<int>(c.put));
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    s.ctx.run.LogPath = s.program.path(kLogFileName);
+    DrawOnce(s);
+    const QString path = s.program.path(c.file);
+    const QByteArray other = "not ours\n";
+    s.program.writeFile(QStringLiteral("other.txt"), other);
+    if (c.put == Put::Renamed) {
+      ASSERT_TRUE(QFile::rename(path, s.program.path(renamed))) << name;
+    } else {
+      ASSERT_TRUE(QFile::remove(path)) << name;
+      if (c.put == Put::Link) {
+        ASSERT_TRUE(QFile::link(s.program.path(QStringLiteral("other.txt")), path)) << name;
+      } else if (c.put == Put::Pipe) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << name;
+      }
+    }
+    s.program.prompter.calls.clear();
+    s.random.script({0.0});
+    EXPECT_EQ(Draw(s.ctx), c.drawn) << name;
+    EXPECT_EQ(s.program.readFile(QStringLiteral("other.txt")), other) << name;
+    const qint64 records = c.drawn ? 2 : 1;
+    if (c.file != kLogFileName) {
+      EXPECT_EQ(QFileInfo(s.program.path(kLogFileName)).size(), records * kLogRecordSize) << name;
+    }
+    if (!c.drawn) {
+      EXPECT_FALSE(s.program.prompter.calls.isEmpty()) << name;
+      // Still the link or the pipe: nothing was renamed over it.
+      EXPECT_EQ(DataFilePlaceOf(path), DataFilePlace::Other) << name;
+      continue;
+    }
+    EXPECT_TRUE(s.program.prompter.calls.isEmpty())
+        << name << s.program.prompter.texts().join(u'|').toStdString();
+    if (c.put == Put::Renamed) {
+      EXPECT_FALSE(QFile::exists(path)) << name;
+      ProbabilityData stock;
+      ASSERT_TRUE(ReadProbabilityFile(s.program.path(renamed), stock)) << name;
+      EXPECT_EQ(Drawn(stock), 2) << name;
+    } else {
+      // The step went to a journal at its place, where a start finds it.
+      EXPECT_GE(QFileInfo(path).size(), 8192) << name;
+    }
+    Restart(s);
+    EXPECT_EQ(Verify(s).status, ChainStatus::Ok) << name;
   }
 }
 

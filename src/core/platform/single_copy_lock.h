@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 // Tells whether another copy of the program already runs from this program
@@ -14,16 +13,21 @@ class SingleCopyLock {
   virtual bool acquire() = 0;
 };
 
-// A lock file in the program folder. It records the holder's process id, so a
-// copy that crashed or was killed leaves a lock that the next start
-// recognises as stale and takes over.
+// A lock taken on a file in the program folder (flock) and held until the
+// process ends: the system lets it go however the copy ends, so a copy that
+// crashed or was killed never keeps the next one out. The file names the
+// holder's process id for a person looking; nothing is flushed to disk.
 class ProgramFolderLock final : public SingleCopyLock {
  public:
   explicit ProgramFolderLock(const QString& programFolder);
+  ~ProgramFolderLock() override;
+  ProgramFolderLock(const ProgramFolderLock&) = delete;
+  ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
   bool acquire() override;
 
  private:
-  QLockFile lock_;
+  QString path_;
+  int fd_ = -1;
 };
 
 inline const QString kLockFileName = QStringLiteral("pomurika.lock");
