@@ -176,18 +176,26 @@ void HITHYO::placeChainCode(QSize display) {
   QFont font(kRowFace);
   font.setPointSize(std::max(9, display.height() / 60));
   LabelCode->setFont(font);
-  LabelCode->setText(text);
+  // Every line ends before the key hint: a long server name or cause loses
+  // its end, never the code, which comes first on its line.
+  const int left = qRound(display.width() / 24.0);
+  const int right = Label1->isHidden() ? qRound(display.width() * 23 / 24.0)
+                                       : Label1->x() - qRound(display.width() / 48.0);
+  const QFontMetrics metrics(font);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    line = metrics.elidedText(line, Qt::ElideRight, std::max(1, right - left));
+  LabelCode->setText(lines.join(QLatin1Char('\n')));
   SetTextColour(LabelCode, ctx_.env.Screen1ForeColor);
   LabelCode->adjustSize();
-  LabelCode->move(qRound(display.width() / 24.0),
-                  qRound(display.height() - 1.2 * LabelCode->height()));
+  LabelCode->move(left, qRound(display.height() - 1.2 * LabelCode->height()));
   LabelCode->show();
 }
 
 void HITHYO::readEvent() {
   const QString server = shared_.server.display();
-  eventLine_ =
-      QStringLiteral("イベント「%1」をサーバー %2 から読み込み中…").arg(shared_.event, server);
+  eventLine_ = QStringLiteral("イベント「%1」をサーバーから読み込み中…\nサーバー: %2")
+                   .arg(shared_.event, server);
   // The thread owns all it uses and ends by itself: a server that does not
   // answer holds up neither the table nor its closing, and its answer goes to
   // the table only if the table is still there.
@@ -212,11 +220,11 @@ void HITHYO::showEventRead(const EventRead& read) {
   if (read.event) {
     shown_ = read.event->stock;
     eventLine_ =
-        QStringLiteral("イベント「%1」の検証コード %2").arg(shared_.event, read.event->code());
+        QStringLiteral("検証コード %1（イベント「%2」）").arg(read.event->code(), shared_.event);
   } else {
     // The counts stay this counter's last sight of the event, and say so.
     eventLine_ =
-        QStringLiteral("サーバー %1 を読めません（%2）。このカウンターが最後に見た在庫です。")
+        QStringLiteral("サーバー %1 を読めません。このカウンターが最後に見た在庫です。\n原因: %2")
             .arg(shared_.server.display(), read.cause.simplified());
   }
   eventRead_ = true;

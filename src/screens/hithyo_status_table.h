@@ -42,8 +42,8 @@ class HITHYO final : public QDialog {
   QLabel* Label1 = nullptr;         // the key hint
   // "検証コード 1a2b3c4d-120", the drawing log's chain head (bottom left),
   // hidden while there is no chain. While sharing, the event's:
-  // "イベント「NAME」の検証コード 1a2b3c4d-120", or where it is being read
-  // from, or why it could not be.
+  // "検証コード 1a2b3c4d-120（イベント「NAME」）", or where it is being read
+  // from, or why it could not be (two lines: the server, then the cause).
   QLabel* LabelCode = nullptr;
 
   // The counts on the page: this counter's records, or the event's once read.

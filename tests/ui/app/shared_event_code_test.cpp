@@ -103,7 +103,7 @@ void SharedEventCodeTest::tableShowsTheEventsCountsAndTheCodeTheCommandChecks() 
   QCOMPARE(table.shownStock(), now.stock);
   QCOMPARE(DrawnOnPage(table, 6), 5);
   QCOMPARE(table.LabelCode->text(),
-           QStringLiteral("イベント「%1」の検証コード %2").arg(event, now.code()));
+           QStringLiteral("検証コード %1（イベント「%2」）").arg(now.code(), event));
   QVERIFY(!table.LabelCode->isHidden());
   QVERIFY(now.code() != ownCode);
   QVERIFY(now.code().endsWith(QStringLiteral("-5")));
@@ -163,14 +163,30 @@ void SharedEventCodeTest::aServerThatDoesNotAnswerLeavesTheMirrorOnTheTableAndSa
   // goes, over the mirror's counts, and no message box over the audience's page.
   QTRY_VERIFY_WITH_TIMEOUT(table.eventRead(), 15000);
   const QString line = table.LabelCode->text();
-  QVERIFY2(line.startsWith(QStringLiteral("サーバー %1 を読めません").arg(silent.display())) &&
-               line.contains(QStringLiteral("timeout")) &&
-               line.endsWith(QStringLiteral("このカウンターが最後に見た在庫です。")),
-           qPrintable(line));
+  QVERIFY2(
+      line.startsWith(
+          QStringLiteral("サーバー %1 を読めません。このカウンターが最後に見た在庫です。\n原因: ")
+              .arg(silent.display())) &&
+          line.contains(QStringLiteral("timeout")),
+      qPrintable(line));
   QVERIFY(!line.contains(QStringLiteral("検証コード")));
   QCOMPARE(table.shownStock(), a.program.ctx.prob);
   QCOMPARE(DrawnOnPage(table, 6), 7);
   QVERIFY(a.program.prompter.calls.isEmpty());
+
+  // A socket folder's long name and libpq's long cause end before the key
+  // hint instead of running under it and off the page.
+  const ServerAddress far{QStringLiteral("/nonexistent/") + QString(120, QLatin1Char('x')), 5432,
+                          QStringLiteral("pomu"), QStringLiteral("pomu_admin")};
+  SharingCounter b(QStringLiteral("B"), far, QStringLiteral("fair"));
+  b.program.ctx.env.Screen1KeyHint = -1;
+  QVERIFY(b.saveSettings());
+  HITHYO farTable(b.program.ctx, false);
+  QTRY_VERIFY_WITH_TIMEOUT(farTable.eventRead(), 15000);
+  QVERIFY(farTable.LabelCode->text().startsWith(QStringLiteral("サーバー /nonexistent/xxx")));
+  QVERIFY(!farTable.Label1->isHidden());
+  QVERIFY2(farTable.LabelCode->geometry().right() < farTable.Label1->geometry().left(),
+           qPrintable(farTable.LabelCode->text()));
 }
 
 QTEST_MAIN(SharedEventCodeTest)
