@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #ifndef POMU_VERSION
 #error "the build passes the program's version as POMU_VERSION"
@@ -46,19 +47,19 @@ bool TakeOption(QStringList& args, const QString& flag, QString& value) {
 int VerifyLog(const QStringList& arguments) {
   static const char kUsage[] =
       "usage: pomurika --verify-log [folder] [--expect CODE]\n"
-      "       pomurika --verify-log --event NAME [folder]\n"
+      "       pomurika --verify-log --event NAME [folder] [--expect CODE]\n"
       "CODE is the 検証コード shown during the event, e.g. 1a2b3c4d-120";
   // --event NAME: the event's chain on the server named in the folder's
   // sharing settings, instead of the folder's own log. --expect CODE: the
-  // code noted during the event, which the folder's log must still lead to.
+  // code noted during the event, which the folder's log (or, with --event,
+  // the event's chain) must still lead to.
   QStringList args = arguments;
   QString event;
   QString expectGiven;
   const bool optionsRead = TakeOption(args, QStringLiteral("--event"), event) &&
                            TakeOption(args, QStringLiteral("--expect"), expectGiven);
   const QString expected = NormalisedChainHeadCode(expectGiven);
-  if (!optionsRead || args.size() > 1 || (!expectGiven.isEmpty() && expected.isEmpty()) ||
-      (!event.isEmpty() && !expected.isEmpty())) {
+  if (!optionsRead || args.size() > 1 || (!expectGiven.isEmpty() && expected.isEmpty())) {
     PrintLine(stderr, kUsage);
     return kVerifyNoChain;
   }
@@ -75,6 +76,7 @@ int VerifyLog(const QStringList& arguments) {
   }
   const QString logPath = QDir(folder).filePath(kLogFileName);
   ChainVerdict verdict;
+  std::vector<EventDraw> draws;  // the event's, as verified
   if (event.isEmpty()) {
     verdict = VerifyLogChainFiles(logPath);
   } else {
@@ -87,23 +89,28 @@ int VerifyLog(const QStringList& arguments) {
       return kVerifyNoChain;
     }
     PgSession session(settings.server);
-    verdict = VerifyEventChain(session, event);
+    verdict = VerifyEventChain(session, event, &draws);
   }
   if (verdict.status != ChainStatus::Ok || expected.isEmpty()) {
     PrintLine(stdout, ChainVerdictReport(verdict));
   } else {
-    // The chain holds, so its last line is the hash of every record before
-    // it: the code it gives is the one the verified log leads to.
-    const QString head = LogChainHeadCode(logPath);
+    // The chain holds, so its last hash is the hash of every record before
+    // it: the code it gives is the one the verified records lead to. The
+    // event's last hash is its last draw's, and its count their number.
+    const QString head =
+        !event.isEmpty() ? (draws.empty() ? EventHeadCode(QByteArray(kChainHashSize, '\0'), 0)
+                                          : EventHeadCode(draws.back().chainHash, draws.back().seq))
+                         : LogChainHeadCode(logPath);
     if (head.isEmpty()) {
       PrintLine(stdout, "cannot verify: the chain could not be read again for its code");
       return kVerifyNoChain;
     }
     if (head != expected) {
-      PrintLine(stdout, "MISMATCH code: the log leads to " + head.toLatin1() + ", not " +
+      const QByteArray what = event.isEmpty() ? "the log" : "the event's chain";
+      PrintLine(stdout, "MISMATCH code: " + what + " leads to " + head.toLatin1() + ", not " +
                             expected.toLatin1() +
-                            " (records were removed or added, or the log and its chain were "
-                            "rewritten, since the code was noted)");
+                            " (records were removed or added, or the records and their chain "
+                            "were rewritten, since the code was noted)");
       return kVerifyMismatch;
     }
     PrintLine(stdout, ChainVerdictReport(verdict) + ", code " + head.toLatin1());

@@ -13,8 +13,10 @@
 //     --expect CODE         also checks that the log still leads to the
 //                           検証コード noted during the event ("1a2b3c4d-120"):
 //                           exit 1 when it leads to another code.
-//   --verify-log --event NAME [folder]
+//   --verify-log --event NAME [folder] [--expect CODE]
 //                           the same for the event NAME's draws on the server
-//                           named in the folder's "pomushared.ini".
+//                           named in the folder's "pomushared.ini"; CODE is
+//                           then the event's 検証コード, as the status table
+//                           of a sharing counter shows it.
 // Empty when the arguments name no command: the program then starts as usual.
 std::optional<int> RunCommandLine(int argc, char* argv[]);

@@ -76,12 +76,9 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
     });
     tickets.exec();
   });
-  menu.setEntryAction(KmenuEntry::StatusTable, [&ctx] {
-    // With a shared stock the table shows the event's counts as they are now
-    // (or, without the server, as this counter last saw them).
-    if (SharedStock* shared = StockHome()->stock()) shared->bringMirrorUp();
-    ShowStatusTable(ctx, nullptr);
-  });
+  // With a shared stock the table reads the event's counts by itself, without
+  // holding the menu up.
+  menu.setEntryAction(KmenuEntry::StatusTable, [&ctx] { ShowStatusTable(ctx, nullptr); });
   // Every drawing screen shows the same table over itself on Space or a right click.
   const StatusTableOpener statusTable = StatusTableOpenerFor(ctx);
   menu.setEntryAction(KmenuEntry::Simulation, [&ctx, &menu] {

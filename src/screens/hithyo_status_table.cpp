@@ -7,15 +7,23 @@
 #include "screens/draw_screen.h"
 #include "screens/key_hint.h"
 #include "screens/pomu_m1_text_reel.h"
+#include "shared_stock/shared_stock.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
+
+// How long the table's reader waits for the server to answer a connection.
+constexpr int kServerConnectSeconds = 5;
 
 const QString kRowFace = QStringLiteral("ＭＳ ゴシック");
 const QString kFullWidthSpace = QStringLiteral("　");
@@ -29,12 +37,20 @@ QString CountsText(const QString& set, const QString& drawn, int width) {
 
 }  // namespace
 
+// What the reader's thread brought from the server for the table.
+struct HITHYO::EventRead {
+  std::optional<EventSummary> event;
+  QString cause;  // why there is none
+};
+
 HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorControl> cursor,
                QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       ctx_(ctx),
       cursor_(std::move(cursor)),
-      confines_(fromScreen && ctx.env.CursorClip == -1) {
+      confines_(fromScreen && ctx.env.CursorClip == -1),
+      shown_(ctx.prob),
+      shared_(ReadSharedStockSettings(ctx)) {
   setWindowTitle(QStringLiteral("当選状況"));
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -52,6 +68,7 @@ HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorContr
   clipRetry_.setInterval(50);
   connect(&clipRetry_, &QTimer::timeout, this, [this] { clipCursor(); });
   if (confines_ && !cursor_) cursor_ = CreatePlatformCursorControl();
+  if (shared_.enabled) readEvent();
   buildPage();
 }
 
@@ -59,7 +76,6 @@ HITHYO::~HITHYO() { liftClip(); }
 
 void HITHYO::buildPage() {
   const EnvironmentData& e = ctx_.env;
-  const ProbabilityData& p = ctx_.prob;
   const QSize display = DrawingDisplaySize(ctx_);
   const double w = display.width();
   const double h = display.height();
@@ -81,6 +97,20 @@ void HITHYO::buildPage() {
   const int band = qRound(ratio < 0.7 ? h / 10 : ratio < 0.775 ? h / 9 : h / 8);
   cursorBand_ = QRect(qRound(w / 24), qRound(h - h / 36 - band), qRound(w * 22 / 24), band);
 
+  if (e.Screen1KeyHint == -1)
+    PlaceKeyHint(*Label1, QStringLiteral("マウスの右ボタンで戻る！"), e.Screen1ForeColor, display);
+  else
+    Label1->hide();
+  placeRows(display);
+  placeChainCode(display);
+}
+
+void HITHYO::placeRows(QSize display) {
+  const EnvironmentData& e = ctx_.env;
+  const ProbabilityData& p = shown_;
+  const double w = display.width();
+  const double h = display.height();
+  const int kinds = KindsInUse(e);
   const bool twoColumns = kinds > 6;
   rowPointSize_ = std::max(1, qRound(twoColumns ? h / 28 : h / 17));
   const double limit = w * (twoColumns ? 8.0 : 18.0) / 20;
@@ -124,31 +154,83 @@ void HITHYO::buildPage() {
       label->move(at);
     }
   }
-
-  if (e.Screen1KeyHint == -1)
-    PlaceKeyHint(*Label1, QStringLiteral("マウスの右ボタンで戻る！"), e.Screen1ForeColor, display);
-  else
-    Label1->hide();
-  placeChainCode(display);
 }
 
 void HITHYO::placeChainCode(QSize display) {
   // Only the chain's last line is read: the table opens at once whatever the
-  // length of the log. Large enough to read on a photograph of the display.
-  const QString code = ctx_.run.LogPath.isEmpty() ? QString() : LogChainHeadCode(ctx_.run.LogPath);
-  if (code.isEmpty()) {
+  // length of the log. While sharing, this counter's own log holds only its
+  // own draws: the code is the event's, once the server has given it.
+  QString text;
+  if (shared_.enabled) {
+    text = eventLine_;
+  } else {
+    const QString code =
+        ctx_.run.LogPath.isEmpty() ? QString() : LogChainHeadCode(ctx_.run.LogPath);
+    if (!code.isEmpty()) text = QStringLiteral("検証コード ") + code;
+  }
+  if (text.isEmpty()) {
     LabelCode->hide();
     return;
   }
+  // Large enough to read on a photograph of the display.
   QFont font(kRowFace);
   font.setPointSize(std::max(9, display.height() / 60));
   LabelCode->setFont(font);
-  LabelCode->setText(QStringLiteral("検証コード ") + code);
+  // Every line ends before the key hint: a long server name or cause loses
+  // its end, never the code, which comes first on its line.
+  const int left = qRound(display.width() / 24.0);
+  const int right = Label1->isHidden() ? qRound(display.width() * 23 / 24.0)
+                                       : Label1->x() - qRound(display.width() / 48.0);
+  const QFontMetrics metrics(font);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    line = metrics.elidedText(line, Qt::ElideRight, std::max(1, right - left));
+  LabelCode->setText(lines.join(QLatin1Char('\n')));
   SetTextColour(LabelCode, ctx_.env.Screen1ForeColor);
   LabelCode->adjustSize();
-  LabelCode->move(qRound(display.width() / 24.0),
-                  qRound(display.height() - 1.2 * LabelCode->height()));
+  LabelCode->move(left, qRound(display.height() - 1.2 * LabelCode->height()));
   LabelCode->show();
+}
+
+void HITHYO::readEvent() {
+  const QString server = shared_.server.display();
+  eventLine_ = QStringLiteral("イベント「%1」をサーバーから読み込み中…\nサーバー: %2")
+                   .arg(shared_.event, server);
+  // The thread owns all it uses and ends by itself: a server that does not
+  // answer holds up neither the table nor its closing, and its answer goes to
+  // the table only if the table is still there.
+  const QPointer<HITHYO> self(this);
+  QThread* reader = QThread::create([self, settings = shared_] {
+    auto read = std::make_shared<EventRead>();
+    PgSession session(settings.server, kServerConnectSeconds);
+    bool missing = false;
+    read->event = ReadEventSummary(session, settings.event, read->cause, missing);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, read] {
+          if (self) self->showEventRead(*read);
+        },
+        Qt::QueuedConnection);
+  });
+  connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+  reader->start();
+}
+
+void HITHYO::showEventRead(const EventRead& read) {
+  if (read.event) {
+    shown_ = read.event->stock;
+    eventLine_ =
+        QStringLiteral("検証コード %1（イベント「%2」）").arg(read.event->code(), shared_.event);
+  } else {
+    // The counts stay this counter's last sight of the event, and say so.
+    eventLine_ =
+        QStringLiteral("サーバー %1 を読めません。このカウンターが最後に見た在庫です。\n原因: %2")
+            .arg(shared_.server.display(), read.cause.simplified());
+  }
+  eventRead_ = true;
+  const QSize display = DrawingDisplaySize(ctx_);
+  placeRows(display);
+  placeChainCode(display);
 }
 
 void HITHYO::mousePressEvent(QMouseEvent* event) {

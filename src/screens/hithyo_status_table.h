@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/cursor_control.h"
+#include "engine/probability_data.h"
+#include "shared_stock/shared_stock_settings.h"
 
 #include <QDialog>
 #include <QRect>
@@ -19,6 +21,12 @@ struct ProgramContext;
 // and the drawing log's 検証コード for the audience to note.
 // It shows the shared records as they are when it opens (what was registered
 // and drawn) and changes nothing. A right click or Space closes it.
+//
+// While this counter shares its stock, the counts and the code are the
+// event's, read from the server in a thread the table never waits for: it
+// opens at once with this counter's mirror and the line "読み込み中…" where
+// the code goes, and takes the event's counts and code when they come. A
+// server that cannot be reached is named there, over the mirror's counts.
 class HITHYO final : public QDialog {
   Q_OBJECT
  public:
@@ -33,8 +41,15 @@ class HITHYO final : public QDialog {
   std::array<QLabel*, 12> HYOX2{};  // their counts, laid over the names
   QLabel* Label1 = nullptr;         // the key hint
   // "検証コード 1a2b3c4d-120", the drawing log's chain head (bottom left),
-  // hidden while there is no chain.
+  // hidden while there is no chain. While sharing, the event's:
+  // "検証コード 1a2b3c4d-120（イベント「NAME」）", or where it is being read
+  // from, or why it could not be (two lines: the server, then the cause).
   QLabel* LabelCode = nullptr;
+
+  // The counts on the page: this counter's records, or the event's once read.
+  const ProbabilityData& shownStock() const { return shown_; }
+  // While sharing: true once the server answered or could not be reached.
+  bool eventRead() const { return eventRead_; }
 
   // The band the pointer is confined to (Piccsr3), in display pixels.
   QRect cursorBand() const { return cursorBand_; }
@@ -54,7 +69,11 @@ class HITHYO final : public QDialog {
 
  private:
   void buildPage();
+  void placeRows(QSize display);
   void placeChainCode(QSize display);
+  struct EventRead;
+  void readEvent();
+  void showEventRead(const EventRead& read);
   void clipCursor();
   void liftClip();
 
@@ -68,6 +87,10 @@ class HITHYO final : public QDialog {
   int indent_ = 0;
   int countWidth_ = 0;
   int rowPointSize_ = 0;
+  ProbabilityData shown_;
+  SharedStockSettings shared_;  // enabled: the page is the event's
+  QString eventLine_;           // the code line while sharing
+  bool eventRead_ = false;
 };
 
 // Shows the table modally over the whole display and returns when it closes.

@@ -27,7 +27,52 @@ QByteArray LastLogRecord(const ProgramContext& ctx) {
   return log.read(kLogRecordSize);
 }
 
+std::optional<EventSummary> ReadEventRow(PgSession& session, const QString& event, QString& cause,
+                                         bool& missing) {
+  missing = false;
+  const PgResult r =
+      session.exec("SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1",
+                   {PgParam::text(event)});
+  if (!r.ok()) {
+    cause = r.error();
+    return std::nullopt;
+  }
+  if (r.rows() == 0) {
+    missing = true;
+    cause = QStringLiteral("イベント「%1」はサーバーにありません").arg(event);
+    return std::nullopt;
+  }
+  const std::optional<ProbabilityData> stock = StockFromBytes(r.bytes(0, 0));
+  if (!stock) {
+    cause = QStringLiteral("イベント「%1」の在庫が読めません").arg(event);
+    return std::nullopt;
+  }
+  return EventSummary{*stock, static_cast<int>(r.number(0, 1)), r.number(0, 2), r.bytes(0, 3)};
+}
+
 }  // namespace
+
+QString EventHeadCode(const QByteArray& lastHash, qint64 drawn) {
+  ChainTail tail;
+  tail.lastHash = lastHash;
+  tail.lastNumber = drawn;
+  return ChainHeadCode(tail);
+}
+
+std::optional<EventSummary> ReadEventSummary(PgSession& session, const QString& event,
+                                             QString& cause, bool& missing) {
+  missing = false;
+  if (!session.connect()) {
+    cause = QStringLiteral("接続できません（%1）").arg(session.lastError());
+    return std::nullopt;
+  }
+  const SchemaCheck schema = EnsureStockSchema(session);
+  if (schema.state != SchemaState::Ready) {
+    cause = schema.cause;
+    return std::nullopt;
+  }
+  return ReadEventRow(session, event, cause, missing);
+}
 
 QByteArray StockBytes(const ProbabilityData& stock) {
   RecordWriter writer;
@@ -69,24 +114,7 @@ bool SharedStock::ready(QString& cause) {
 
 std::optional<EventSummary> SharedStock::readEvent(QString& cause, bool& missing) {
   missing = false;
-  const PgResult r =
-      session_.exec("SELECT stock, kinds, drawn FROM pomurika.events WHERE name = $1",
-                    {PgParam::text(settings_.event)});
-  if (!r.ok()) {
-    cause = r.error();
-    return std::nullopt;
-  }
-  if (r.rows() == 0) {
-    missing = true;
-    cause = QStringLiteral("イベント「%1」はサーバーにありません").arg(settings_.event);
-    return std::nullopt;
-  }
-  const std::optional<ProbabilityData> stock = StockFromBytes(r.bytes(0, 0));
-  if (!stock) {
-    cause = QStringLiteral("イベント「%1」の在庫が読めません").arg(settings_.event);
-    return std::nullopt;
-  }
-  return EventSummary{*stock, static_cast<int>(r.number(0, 1)), r.number(0, 2)};
+  return ReadEventRow(session_, settings_.event, cause, missing);
 }
 
 SharedStock::Outcome SharedStock::testConnection() {
@@ -107,8 +135,9 @@ SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kind
   };
   PgResult r = session_.exec("BEGIN");
   if (!r.ok()) return fail(r);
-  r = session_.exec("SELECT stock, kinds, drawn FROM pomurika.events WHERE name = $1 FOR UPDATE",
-                    {PgParam::text(settings_.event)});
+  r = session_.exec(
+      "SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1 FOR UPDATE",
+      {PgParam::text(settings_.event)});
   if (!r.ok()) return fail(r);
   if (r.rows() > 0 && !replace) {
     session_.exec("ROLLBACK");
@@ -116,7 +145,7 @@ SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kind
     return {Result::EventExists,
             {},
             EventSummary{existing.value_or(ProbabilityData{}), static_cast<int>(r.number(0, 1)),
-                         r.number(0, 2)}};
+                         r.number(0, 2), r.bytes(0, 3)}};
   }
   // Draws go with their event (ON DELETE CASCADE).
   r = session_.exec("DELETE FROM pomurika.events WHERE name = $1",
@@ -131,7 +160,7 @@ SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kind
   r = session_.exec("COMMIT");
   if (!r.ok()) return fail(r);
   settings_.joinedAfter = 0;
-  return {Result::Ok, {}, EventSummary{stock, kinds, 0}};
+  return {Result::Ok, {}, EventSummary{stock, kinds, 0, kNoHash}};
 }
 
 SharedStock::Outcome SharedStock::join() {

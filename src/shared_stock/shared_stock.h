@@ -22,11 +22,21 @@
 // after the commit are "KAKURITU.REC" and the drawing log brought up to it,
 // through the same durable path as a local draw; then the screen animates.
 
+// The 検証コード of an event chain whose last draw is number drawn with
+// hash lastHash: the same form as a drawing log's, "00000000-0" before the
+// first draw.
+QString EventHeadCode(const QByteArray& lastHash, qint64 drawn);
+
 // What the event holds now, for questions and the status table.
 struct EventSummary {
   ProbabilityData stock;
   int kinds = 0;
-  qint64 drawn = 0;  // draws made with the shared stock so far
+  qint64 drawn = 0;     // draws made with the shared stock so far
+  QByteArray lastHash;  // the event chain's hash of its last draw (zeros before the first)
+
+  // The event chain's 検証コード, in the form of a drawing log's
+  // ("1a2b3c4d-120"): the last draw's hash and its sequence number.
+  QString code() const { return EventHeadCode(lastHash, drawn); }
 };
 
 // One draw of the event, for the log viewer and the checks.
@@ -119,6 +129,12 @@ class SharedStock {
 // that a list beside the verdict counts what it counted).
 ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
                               std::vector<EventDraw>* draws = nullptr);
+
+// Connects, checks the tables and reads the event, on a session of the
+// caller's own (any thread may use one). Null with cause set (Japanese) when
+// it cannot; missing is then true when the server has no event of that name.
+std::optional<EventSummary> ReadEventSummary(PgSession& session, const QString& event,
+                                             QString& cause, bool& missing);
 
 // The stock record's bytes, as "KAKURITU.REC" holds them, and back.
 QByteArray StockBytes(const ProbabilityData& stock);

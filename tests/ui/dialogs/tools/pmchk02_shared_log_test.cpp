@@ -8,6 +8,7 @@
 #include "engine/record_file.h"
 #include "shared_stock/shared_stock.h"
 #include "support/test_program.h"
+#include "ui/shared_counter.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -15,61 +16,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include <memory>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-ServerAddress ClusterServer() {
-  return ServerAddress{qEnvironmentVariable("POMU_PG_DIR"), 5432, QStringLiteral("pomu"),
-                       QStringLiteral("pomu_admin")};
-}
-
-// A counter's program folder with logging on, the factory's six kinds and its
-// sharing settings for event on server.
-struct Counter {
-  Counter(const QString& name, const ServerAddress& server, const QString& event) {
-    ProgramContext& ctx = program.ctx;
-    ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
-    ApplyEnvironmentFactoryTail(ctx.env);
-    ctx.env.LogOn = -1;
-    ctx.env.KindCount = 6;
-    ctx.run.ScreenNo = 1;
-    SaveEnvironment(ctx);
-    ctx.prob = FactoryProbabilityData();
-    SaveProbabilityData(ctx);
-    stock = std::make_unique<SharedStock>(ctx, SharedStockSettings{true, server, event, name, 0});
-  }
-  // Keeps the settings as the stock has them now (after a publish or join).
-  bool saveSettings() { return SaveSharedStockSettings(program.ctx, stock->settings()); }
-  bool draw() { return stock->draw(); }
-
-  TestProgram program;
-  std::unique_ptr<SharedStock> stock;
-};
-
-// A port on this machine that takes connections and never answers: the
-// kernel completes them in the listen queue, nobody reads.
-struct SilentServer {
-  SilentServer() {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 8) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-      port = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd); }
-  int fd = -1;
-  int port = 0;
-};
-
-}  // namespace
+using Counter = SharingCounter;
 
 class SharedLogDialogTest : public QObject {
   Q_OBJECT
@@ -140,8 +87,7 @@ void SharedLogDialogTest::eventListHasEveryCountersDrawsWithTheirNames() {
 void SharedLogDialogTest::aServerThatDoesNotAnswerIsNamedWithoutFreezing() {
   SilentServer silent;
   QVERIFY(silent.port > 0);
-  const ServerAddress server{QStringLiteral("127.0.0.1"), silent.port, QStringLiteral("pomu"),
-                             QStringLiteral("pomu_admin")};
+  const ServerAddress server = silent.address();
   const QString name = QStringLiteral("127.0.0.1:%1/pomu").arg(silent.port);
 
   // Opened and closed at once: neither waits for the server.
