@@ -245,7 +245,7 @@ ChainTail ReadChainTail(QIODevice& chain) {
 }
 
 ChainTail ParseChainTail(QByteArrayView bytes, qint64 from) {
-  static_assert(kChainTailBytes == 2 * kLongestLine);
+  static_assert(kChainTailBytes == qint64{2} * kLongestLine);
   ChainTail tail;
   tail.lastHash = QByteArray(kChainHashSize, '\0');
   // A line without its end was cut short by a crash: it does not count. A
