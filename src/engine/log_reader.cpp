@@ -10,6 +10,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct LogField {
@@ -48,39 +52,55 @@ QString SingleByteText(QByteArrayView bytes) {
 
 bool BreaksALine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
-// True when no byte of the 32 needs escaping.
+// True when no byte of the 32 needs escaping. Looked at 16 bytes at a time:
+// a byte below 0x20 (CR, LF, NUL and the other control bytes) or a quote
+// sends the record to the careful path, which writes every byte rightly.
 bool IsPlain(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x1F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const auto special = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Unsigned v <= 0x1F exactly when min(v, 0x1F) == v.
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, quote));
+  };
+  static_assert(kLogRecordSize == 32);
+  return _mm_movemask_epi8(_mm_or_si128(special(bytes), special(bytes + 16))) == 0;
+#else
   unsigned special = 0;
   for (int j = 0; j < kLogRecordSize; ++j) {
     const unsigned char c = static_cast<unsigned char>(bytes[j]);
-    special |= static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\r') |
-               static_cast<unsigned>(c == '\n') | static_cast<unsigned>(c == 0);
+    special |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"');
   }
   return special == 0;
+#endif
 }
 
 // The longest CSV line a record can give: every byte a doubled quote, five
 // pairs of quotes, four commas, CR LF.
 constexpr qsizetype kCsvLineMost = 2 * kLogRecordSize + 10 + 4 + 2;
 
+// Writes the CSV line of a whole record with nothing to escape at out and
+// returns where it ends: the fields go into the quotes and commas of a ready
+// line.
+inline char* WritePlainLine(char* out, const char* bytes) {
+  static constexpr char kLine[] = "\"      \",\"  \",\"                    \",\"  \",\"  \"\r\n";
+  static_assert(sizeof kLine - 1 == kLogRecordSize + 16);
+  std::memcpy(out, kLine, kLogRecordSize + 16);
+  std::memcpy(out + 1, bytes, 6);
+  std::memcpy(out + 10, bytes + 6, 2);
+  std::memcpy(out + 15, bytes + 8, 20);
+  std::memcpy(out + 38, bytes + 28, 2);
+  std::memcpy(out + 43, bytes + 30, 2);
+  return out + kLogRecordSize + 16;
+}
+
 // Writes the CSV line of a record at out and returns where it ends. Bytes
 // beyond a short record are spaces.
 char* WriteCsvLine(char* out, QByteArrayView record) {
   const qsizetype have = record.size();
   const char* bytes = record.data();
-  if (have >= kLogRecordSize && IsPlain(bytes)) {
-    // The usual record holds nothing to escape: its fields go into the
-    // quotes and commas of a ready line.
-    static constexpr char kLine[] = "\"      \",\"  \",\"                    \",\"  \",\"  \"\r\n";
-    static_assert(sizeof kLine - 1 == kLogRecordSize + 16);
-    std::memcpy(out, kLine, kLogRecordSize + 16);
-    std::memcpy(out + 1, bytes, 6);
-    std::memcpy(out + 10, bytes + 6, 2);
-    std::memcpy(out + 15, bytes + 8, 20);
-    std::memcpy(out + 38, bytes + 28, 2);
-    std::memcpy(out + 43, bytes + 30, 2);
-    return out + kLogRecordSize + 16;
-  }
+  if (have >= kLogRecordSize && IsPlain(bytes)) return WritePlainLine(out, bytes);
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (f > 0) *out++ = ',';
     *out++ = '"';
@@ -169,11 +189,14 @@ void AppendLogCsv(QByteArray& csv, QByteArrayView log) {
   const qsizetype start = csv.size();
   csv.resize(start + count * kCsvLineMost);
   char* out = csv.data() + start;
-  for (qint64 i = 0; i < count; ++i) {
-    const qint64 offset = i * kLogRecordSize;
-    out = WriteCsvLine(out,
-                       log.sliced(offset, std::min<qint64>(kLogRecordSize, log.size() - offset)));
-  }
+  // The usual record is whole and holds nothing to escape.
+  const qint64 whole = std::min<qint64>(count, log.size() / kLogRecordSize);
+  const char* record = log.data();
+  for (qint64 i = 0; i < whole; ++i, record += kLogRecordSize)
+    out = IsPlain(record) ? WritePlainLine(out, record)
+                          : WriteCsvLine(out, QByteArrayView(record, kLogRecordSize));
+  // A short last record, should the count ever take one in.
+  if (whole < count) out = WriteCsvLine(out, log.sliced(whole * kLogRecordSize));
   csv.resize(out - csv.data());
 }
 

@@ -70,6 +70,42 @@ TEST(LogReader, CsvHasOneLinePerRecordInFileOrder) {
   }
 }
 
+// A byte that needs care is caught wherever it stands in a record of a
+// longer log, between plain records: every position of the 32, each byte
+// the CSV must change and a few it keeps as stored.
+TEST(LogReader, CsvCatchesAByteToEscapeAtAnyPosition) {
+  const QByteArray plain(kLogRecordSize, 'a');
+  const QByteArray plainLine =
+      "\"aaaaaa\",\"aa\",\"" + QByteArray(20, 'a') + "\",\"aa\",\"aa\"\r\n";
+  const struct {
+    char byte;
+    QByteArray written;
+  } cases[] = {
+      {'"', "\"\""},    {'\r', " "}, {'\n', " "},      {'\0', " "},      {'\t', "\t"},
+      {'\x1F', "\x1F"}, {' ', " "},  {'\x80', "\x80"}, {'\xFF', "\xFF"},
+  };
+  // Field starts in the record: 0, 6, 8, 28, 30. In the line each field is
+  // one quote further, and each field before it adds a quote, a comma and a quote.
+  const auto column = [](int position) {
+    const int field = position < 6    ? 0
+                      : position < 8  ? 1
+                      : position < 28 ? 2
+                      : position < 30 ? 3
+                                      : 4;
+    return position + 1 + 3 * field;
+  };
+  for (const auto& c : cases) {
+    for (int position = 0; position < kLogRecordSize; ++position) {
+      QByteArray record = plain;
+      record[position] = c.byte;
+      QByteArray line = plainLine;
+      line.replace(column(position), 1, c.written);
+      EXPECT_EQ(LogCsv(plain + record + plain), plainLine + line + plainLine)
+          << "byte " << int(static_cast<unsigned char>(c.byte)) << " at " << position;
+    }
+  }
+}
+
 TEST(LogReader, ViewReadsTheFileAsStored) {
   TestProgram program;
   LogFileView view;
