@@ -273,12 +273,14 @@ struct SpinCost {
   double programMs = 0;  // per frame
   double serverMs = 0;   // per frame
   double worstGapMs = 0;
+  bool vertical = true;  // the drum that spun (screen 7 alternates them)
 };
 
 void PrintSpinCost(const char* what, const SpinCost& c) {
   std::printf(
-      "  %s: %d frames, program %.3f + X server %.3f = %.3f ms a frame, worst gap %.1f ms\n", what,
-      c.frames, c.programMs, c.serverMs, c.programMs + c.serverMs, c.worstGapMs);
+      "  %s (%s): %d frames, program %.3f + X server %.3f = %.3f ms a frame, worst gap %.1f ms\n",
+      what, c.vertical ? "vertical" : "horizontal", c.frames, c.programMs, c.serverMs,
+      c.programMs + c.serverMs, c.worstGapMs);
 }
 
 // Two prepared full-screen pictures, the one below the other, moved a tenth
@@ -399,6 +401,7 @@ SpinCost ScreenSpin(Program& p) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(screen.get(), &enter);
   while (!cost) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  cost->vertical = screen->drumView()->direction() == StripDirection::Vertical;
   return *cost;
 }
 

@@ -3,6 +3,7 @@
 # Usage: bench/drums/drum_figures.sh [figures|strip|spin|shots] [display] [rounds]
 #   spin     screens 5, 6 and 7 spinning over strip files against two prepared
 #            pictures, at 1920 x 1080 and 3840 x 2160, in interleaved rounds
+#            (SIZES="3840x2160" for one size, SCREENS="7" for one screen)
 #   figures  every figure, with the load average before and after
 #   strip    only the spin over a strip file at 1920 x 1080 and 3840 x 2160
 set -euo pipefail
@@ -34,9 +35,9 @@ fi
 
 if [ "$what" = spin ]; then
   rounds="${3:-5}"
-  for size in 1920x1080 3840x2160; do
+  for size in ${SIZES:-1920x1080 3840x2160}; do
     start_display "${size%x*}" "${size#*x}"
-    for screen in 5 6 7; do
+    for screen in ${SCREENS:-5 6 7}; do
       DISPLAY="$display" XVFB_PID="$xvfb" "$program" spin "$screen" "$rounds" 2>/dev/null
     done
   done

@@ -1,6 +1,7 @@
 // The drum strips as files: the cell geometry read back by Qt's own bitmap
 // reader and by the cell reader, the checks at open, strips larger than Qt's
-// image limit, a writer killed midway, and the cell a moving drum reads ahead.
+// image limit, a writer killed midway, the cell a moving drum reads ahead, and
+// the kinds a drum shows as its strip passes either end.
 #include "core/drum_strip.h"
 #include "engine/durable_file.h"
 #include "screens/drum_view.h"
@@ -103,6 +104,8 @@ class DrumStripTest : public QObject {
   void theNextCellIsReadAhead();
   void aCellReadAheadIsShownWithoutReadingTheFile();
   void lettingGoWaitsForTheReadAhead();
+  void theKindsInViewFollowTheStripRoundItsEnds_data();
+  void theKindsInViewFollowTheStripRoundItsEnds();
 };
 
 void DrumStripTest::cellsAreLaidOutAsScreensExpect_data() {
@@ -387,6 +390,51 @@ void DrumStripTest::lettingGoWaitsForTheReadAhead() {
   // Closed in the middle of a read ahead: the store waits for it.
   cells->prefetch(0);
   cells.reset();
+}
+
+void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
+  QTest::addColumn<int>("direction");
+  QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
+  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
+    const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
+    const int dir = static_cast<int>(d);
+    // 6 kinds: past 60 tenths the strip has wrapped to its start.
+    QTest::addRow("%s, on past the end, then back past it", name)
+        << dir << QList<int>{45, 52, 57, 59, 0, 3, 11, 4, 0, 58, 55, 49};
+    QTest::addRow("%s, back past the start, then on past it", name)
+        << dir << QList<int>{15, 8, 2, 0, 56, 51, 57, 0, 6, 12};
+    QTest::addRow("%s, standing on each end", name) << dir << QList<int>{50, 0, 10, 0, 50};
+  }
+}
+
+// The drum keeps the cells it has converted (every kind's, at this size) and
+// shows the strip's last two cells from its first two: wherever the strip
+// stands, coming from either side, each cell in view shows its own kind.
+void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds() {
+  QFETCH(int, direction);
+  QFETCH(QList<int>, path);
+  ShownDrum drum(static_cast<StripDirection>(direction));
+  QVERIFY(drum.cells);
+  const bool vertical = drum.view.direction() == StripDirection::Vertical;
+  const int along = drum.along();
+  for (int tenths : path) {
+    const int travelled = tenths * along / 10;
+    drum.moveTo(-travelled);
+    const QImage shown = drum.view.grab().toImage();
+    // Each cell in view, at a point inside its picture's top-left quarter
+    // (the kind's own colour) where that point is in view.
+    for (int cell = travelled / along; cell * along - travelled < along; ++cell) {
+      const int start = cell * along - travelled;
+      const int at = start + 5;
+      if (at < 0 || at >= along) continue;
+      const QPoint point = vertical ? QPoint(10, at) : QPoint(at, 10);
+      QVERIFY2(shown.pixelColor(point) == KindColour(cell % 6),
+               qPrintable(QStringLiteral("at %1 tenths, cell %2: %3")
+                              .arg(tenths)
+                              .arg(cell)
+                              .arg(shown.pixelColor(point).name())));
+    }
+  }
 }
 
 QTEST_MAIN(DrumStripTest)
