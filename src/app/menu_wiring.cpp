@@ -43,7 +43,7 @@
 #include "screens/pomu_m2_box_grid.h"
 #include "screens/pomu_m3_picture_boxes.h"
 #include "screens/pomu_m4_full_pictures.h"
-#include "screens/qt_sound_player.h"
+#include "screens/sound_module.h"
 #include "shared_stock/shared_stock_home.h"
 
 #include <memory>
@@ -107,7 +107,7 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
   menu.setEntryAction(KmenuEntry::Behaviour, [&ctx, &menu] { KSET04(ctx, &menu).exec(); });
   menu.setEntryAction(KmenuEntry::Sounds, [&ctx, &menu] {
     DetachedProgramStarter starter;
-    KSET03(ctx, starter, std::make_unique<QtSoundPlayer>(), &menu).exec();
+    KSET03(ctx, starter, MakeSoundPlayer(), &menu).exec();
   });
   // One text-display dialog serves screens 3 to 7, one flash dialog screens 4 to 7.
   menu.setEntryAction(KmenuEntry::Screen3Text, [&ctx, &menu] { KSET32(ctx, &menu).exec(); });

@@ -3,7 +3,7 @@
 #include "core/audience_screen.h"
 #include "engine/data_files.h"
 #include "screens/held_inputs.h"
-#include "screens/qt_sound_player.h"
+#include "screens/sound_module.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -75,8 +75,7 @@ bool DrawScreen::load() {
   LoadEnvironment(ctx_);
   if (!services_.cursor) services_.cursor = CreatePlatformCursorControl();
   if (ctx_.env.CursorClip == -1) savedClipRect_ = services_.cursor->clipRect();
-  if (ctx_.env.SoundEnabled == -1 && !services_.sound)
-    services_.sound = std::make_unique<QtSoundPlayer>();
+  if (ctx_.env.SoundEnabled == -1 && !services_.sound) services_.sound = MakeSoundPlayer();
   cycle_ = std::make_unique<DrawCycle>(ctx_, *this, services_.sound.get(), services_.draw,
                                        flashPalette(), cycleRules());
   if (!cycle_->prepare()) return false;

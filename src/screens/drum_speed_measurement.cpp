@@ -5,7 +5,7 @@
 #include "engine/data_files.h"
 #include "screens/drum_screen.h"
 #include "screens/drum_view.h"
-#include "screens/qt_sound_player.h"
+#include "screens/sound_module.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -134,7 +134,7 @@ DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
   window.showFullScreen();
 
   if (e.SoundEnabled == -1) {
-    if (!sound) sound = std::make_unique<QtSoundPlayer>();
+    if (!sound) sound = MakeSoundPlayer();
     sound->open(e.SoundFiles[0]);
     sound->play();
   }

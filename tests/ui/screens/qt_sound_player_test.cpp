@@ -1,7 +1,10 @@
-// The real player: whatever the file and whatever the machine, a command
-// returns at once and says nothing; on a machine with sound, WAV and MIDI
-// play to their end, the end is reported and they play again.
-#include "screens/qt_sound_player.h"
+// The real player, made by the sound module as the program makes it:
+// whatever the file and whatever the machine, a command returns at once and
+// says nothing, and so does the silent player of a missing or broken module;
+// on a machine with sound, WAV and MIDI play to their end, the end is
+// reported and they play again. The module is found beside the executable
+// and where the package installs it.
+#include "screens/sound_module.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -53,18 +56,58 @@ class QtSoundPlayerTest : public QObject {
     write("tone.wav", ToneWav());
     write("note.mid", NoteMidi());
     write("broken.wav", QByteArray("RIFF not really a sound").repeated(20));
+    write("pomurika_sound.so", QByteArray("not a shared library"));
+  }
+
+  void findsTheModuleBesideTheProgramOrInstalled_data() {
+    QTest::addColumn<QString>("besideProgram");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("found");
+    const QString beside = QStringLiteral("bin/pomurika_sound.so");
+    const QString installed =
+        QStringLiteral("bin/" POMU_INSTALLED_SOUND_FROM_BIN "/pomurika_sound.so");
+    QTest::newRow("beside the program") << beside << QString() << beside;
+    QTest::newRow("installed") << QString() << installed << installed;
+    QTest::newRow("both: the one beside") << beside << installed << beside;
+    QTest::newRow("neither") << QString() << QString() << QString();
+  }
+
+  void findsTheModuleBesideTheProgramOrInstalled() {
+    QFETCH(QString, besideProgram);
+    QFETCH(QString, installed);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    for (const QString& module : {besideProgram, installed}) {
+      if (module.isEmpty()) continue;
+      const QString path = QDir::cleanPath(root.filePath(module));
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(FindSoundModule(root.filePath(QStringLiteral("bin"))),
+             found.isEmpty() ? QString() : QDir::cleanPath(root.filePath(found)));
   }
 
   void commandsReturnAtOnceWhateverTheFile_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"tone.wav", "note.mid", "broken.wav", "missing.wav", ""})
-      QTest::newRow(name) << name;
+    QTest::addColumn<QString>("module");
+    for (const char* module : {"built", "missing", "broken"}) {
+      for (const char* name : {"tone.wav", "note.mid", "broken.wav", "missing.wav", ""})
+        QTest::addRow("%s module, %s", module, *name ? name : "no file") << name << module;
+    }
   }
 
   void commandsReturnAtOnceWhateverTheFile() {
     QFETCH(QString, name);
+    QFETCH(QString, module);
     const QString file = name.isEmpty() ? QString() : dir.filePath(name);
-    QtSoundPlayer player;
+    const QString modulePath = module == "built"     ? builtModule()
+                               : module == "missing" ? dir.filePath("no_such_module.so")
+                                                     : dir.filePath("pomurika_sound.so");
+    const std::unique_ptr<SoundPlayer> made = MakeSoundPlayer(modulePath);
+    SoundPlayer& player = *made;
     player.open(file);
     QVERIFY(player.isOpen());
     QCOMPARE(player.fileName(), file);
@@ -90,7 +133,8 @@ class QtSoundPlayerTest : public QObject {
         QFAIL("no audio output, although this run provides a sound server");
       QSKIP("no audio output on this machine");
     }
-    QtSoundPlayer player;
+    const std::unique_ptr<SoundPlayer> made = MakeSoundPlayer(builtModule());
+    SoundPlayer& player = *made;
     int ended = 0;
     // Played again from its end, as the start and reach sounds loop.
     player.setEndedHandler([&] {
@@ -102,6 +146,13 @@ class QtSoundPlayerTest : public QObject {
   }
 
  private:
+  // The module the build made beside the program.
+  static QString builtModule() {
+    const QString module = FindSoundModule(QStringLiteral(POMU_PROGRAM_DIR));
+    if (module.isEmpty()) qFatal("the build made no sound module in %s", POMU_PROGRAM_DIR);
+    return module;
+  }
+
   void write(const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));

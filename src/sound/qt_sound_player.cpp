@@ -1,4 +1,4 @@
-#include "screens/qt_sound_player.h"
+#include "sound/qt_sound_player.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -40,3 +40,7 @@ void QtSoundPlayer::close() {
   player_->stop();
   player_->setSource(QUrl());
 }
+
+// The module's one entry point (screens/sound_module.cpp loads it): a new
+// player, owned by the caller.
+extern "C" Q_DECL_EXPORT SoundPlayer* PomuNewSoundPlayer() { return new QtSoundPlayer; }
