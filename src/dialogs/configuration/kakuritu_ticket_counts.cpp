@@ -64,9 +64,10 @@ void KAKURITU::buildControls() {
   caption(5, QStringLiteral("設定"), 200, 51, 57);
   for (int row = 0; row < kCountRows; ++row) {
     caption(10 + row, QStringLiteral("№") + ValueText(row + 1), 8, CountRowY(row), 41);
-    TX1[row] = MakeNumberBox(this, 48, CountRowY(row), 49, QStringLiteral("各等の、当たり本数です。"));
-    TX2[row] =
-        MakeNumberBox(this, 96, CountRowY(row), 49, QStringLiteral("現在までに、当たった本数です。"));
+    TX1[row] =
+        MakeNumberBox(this, 48, CountRowY(row), 49, QStringLiteral("各等の、当たり本数です。"));
+    TX2[row] = MakeNumberBox(this, 96, CountRowY(row), 49,
+                             QStringLiteral("現在までに、当たった本数です。"));
     TX3[row] = MakeNumberBox(this, 144, CountRowY(row), 57, QStringLiteral("現在の確率です。"));
     TX4[row] = MakeNumberBox(this, 200, CountRowY(row), 57, QStringLiteral("設定した確率です。"));
     TX1[row]->setValidator(CountValidator(TX1[row]));

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::array<qint32 ProbabilityData::*, 2> kStart{&ProbabilityData::CountBand1Start,
-                                                          &ProbabilityData::CountBand2Start};
-constexpr std::array<qint32 ProbabilityData::*, 2> kEnd{&ProbabilityData::CountBand1End,
-                                                        &ProbabilityData::CountBand2End};
+constexpr std::array<qint32 ProbabilityData::*, 2> kCountStart{&ProbabilityData::CountBand1Start,
+                                                               &ProbabilityData::CountBand2Start};
+constexpr std::array<qint32 ProbabilityData::*, 2> kCountEnd{&ProbabilityData::CountBand1End,
+                                                             &ProbabilityData::CountBand2End};
 
 BandDialogKind CountBandKind() {
   BandDialogKind kind;
@@ -37,7 +37,7 @@ RndFRMB::RndFRMB(ProgramContext& ctx, QWidget* parent)
 }
 
 QString RndFRMB::limitText(int band, int end) const {
-  return FormatValue(ctx().prob.*(end == 0 ? kStart : kEnd)[band], kBandCountMask);
+  return FormatValue(ctx().prob.*(end == 0 ? kCountStart : kCountEnd)[band], kBandCountMask);
 }
 
 bool RndFRMB::limitIsZero(const QString& text) const { return NumberValue(text) == 0; }
@@ -68,7 +68,7 @@ bool RndFRMB::startAfterEnd(int band) const { return fieldCount(band, 0) > field
 QString RndFRMB::endBeforeStartMessage() const { return kCountEndBeforeStart; }
 
 bool RndFRMB::storeLimits(int band) {
-  ctx().prob.*kStart[band] = fieldCount(band, 0);
-  ctx().prob.*kEnd[band] = fieldCount(band, 1);
+  ctx().prob.*kCountStart[band] = fieldCount(band, 0);
+  ctx().prob.*kCountEnd[band] = fieldCount(band, 1);
   return true;
 }

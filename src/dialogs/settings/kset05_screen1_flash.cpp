@@ -57,7 +57,8 @@ void KSET05::buildGroup(int g) {
   const GroupLook& look = kGroupLooks[g];
   const FlashGroup group = MakeFlashGroup(
       this, kFlashGroupLeft + kGroupPitch * g,
-      {FlashText(look.caption), FlashText(look.sample), FlashText(look.testCaption), 1}, ctx_.prompter);
+      {FlashText(look.caption), FlashText(look.sample), FlashText(look.testCaption), 1},
+      ctx_.prompter);
   PCT[g] = group.preview;
   for (int k = 0; k < 3; ++k) {
     BC1[3 * g + k] = group.back[k];
