@@ -6,6 +6,12 @@ target_compile_options(pomu_settings INTERFACE -Wall -Wextra -Werror)
 # false positive of its flow analysis); clang builds keep the full set.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(pomu_settings INTERFACE -Wno-maybe-uninitialized)
+  # In a unity build each source is included into a batch file, so GCC takes
+  # a class of a source that uses a type of its unnamed namespace for one
+  # declared in a header (-Wsubobject-linkage); built file by file it is not.
+  if(CMAKE_UNITY_BUILD)
+    target_compile_options(pomu_settings INTERFACE -Wno-subobject-linkage)
+  endif()
 endif()
 
 # Sanitized builds of everything of ours, in a build folder of their own

@@ -26,10 +26,6 @@ bool IsStorableName(const QString& name) {
   return true;
 }
 
-FileCalls& Calls(const ProgramContext& ctx) {
-  return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
-}
-
 }  // namespace
 
 int ChooseAudienceDisplay(const QStringList& displays, int mainWindowDisplay,
@@ -83,14 +79,14 @@ QString ReadAudienceDisplayChoice(const ProgramContext& ctx) {
   const QString path = ctx.filePath(kAudienceDisplayFileName);
   if (DataFilePlaceOf(path) != DataFilePlace::RegularFile) return {};
   QByteArray bytes;
-  if (!ReadRegularFile(path, bytes, nullptr, Calls(ctx))) return {};
+  if (!ReadRegularFile(path, bytes, nullptr, ctx.files())) return {};
   return ParseAudienceDisplayFile(bytes);
 }
 
 bool SaveAudienceDisplayChoice(ProgramContext& ctx, const QString& chosen) {
   const QString path = ctx.filePath(kAudienceDisplayFileName);
   FileFailure failure;
-  if (WriteFileDurably(path, AudienceDisplayFileBytes(chosen), &failure, Calls(ctx))) {
+  if (WriteFileDurably(path, AudienceDisplayFileBytes(chosen), &failure, ctx.files())) {
     ctx.audienceDisplay = chosen;
     return true;
   }

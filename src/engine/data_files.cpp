@@ -36,10 +36,6 @@ QString ExistingPath(const ProgramContext& ctx, const QString& name) {
   return found.isEmpty() ? ctx.filePath(name) : found;
 }
 
-FileCalls& Calls(const ProgramContext& ctx) {
-  return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
-}
-
 // Forgets the stock's path found before, after an open that found nothing there.
 bool ForgetStockPath(ProgramContext& ctx) {
   const bool known = !ctx.run.StockPath.isEmpty();
@@ -147,8 +143,8 @@ void ApplyEnvironmentDefaultsInMemory(ProgramContext& ctx) {
 // itself renamed (no second copy of gigabytes on the same disk). Returns the
 // name it is kept as, or empty when it could not be kept.
 QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const ReadResult& result) {
-  return result.oversized ? MoveAsideDated(path, ctx.clock.now(), Calls(ctx))
-                          : KeepDatedCopy(path, result.bytes, ctx.clock.now(), Calls(ctx));
+  return result.oversized ? MoveAsideDated(path, ctx.clock.now(), ctx.files())
+                          : KeepDatedCopy(path, result.bytes, ctx.clock.now(), ctx.files());
 }
 
 // The message for a data file that is there but is not read: a link, folder
@@ -180,7 +176,7 @@ bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& 
   FileFailure failure;
   QByteArray current;
   if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
-      !ReadRegularFile(path, current, &failure, Calls(ctx))) {
+      !ReadRegularFile(path, current, &failure, ctx.files())) {
     qWarning().noquote() << path << "not replaced, unreadable:" << failure.systemText;
     ctx.prompter.message(
         firstLine + QStringLiteral("\n開けないファイルは上書きしません。\n") +
@@ -188,7 +184,7 @@ bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& 
         MessageIcon::Warning);
     return false;
   }
-  if (WriteFileDurably(path, bytes, &failure, Calls(ctx))) {
+  if (WriteFileDurably(path, bytes, &failure, ctx.files())) {
     ctx.run.DataFileProblem.clear();
     return true;
   }
@@ -262,7 +258,7 @@ bool ReadProbabilityFile(const QString& path, ProbabilityData& p, RecordReadErro
 
 bool LoadEnvironment(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
-  const ReadResult result = ReadRecordAt(path, ctx.env, Calls(ctx), EnvironmentKind());
+  const ReadResult result = ReadRecordAt(path, ctx.env, ctx.files(), EnvironmentKind());
   if (result.outcome == ReadOutcome::Read) return true;
   if (MayRebuildAfterFailedRead(ctx, path, result, "settings file",
                                 QStringLiteral("環境データの再作成"), QStringLiteral("環境データ")))
@@ -332,11 +328,11 @@ QString StockFilePath(ProgramContext& ctx) {
 bool LoadProbabilityData(ProgramContext& ctx) {
   QString path = StockFilePath(ctx);
   ProbabilityData read = ctx.prob;
-  ReadResult result = ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
+  ReadResult result = ReadRecordAt(path, read, ctx.files(), ProbabilityKind(ctx.env.KindCount));
   // Renamed since it was found (other letters, say): looked for once more.
   if (result.outcome == ReadOutcome::Missing && ForgetStockPath(ctx)) {
     path = StockFilePath(ctx);
-    result = ReadRecordAt(path, read, Calls(ctx), ProbabilityKind(ctx.env.KindCount));
+    result = ReadRecordAt(path, read, ctx.files(), ProbabilityKind(ctx.env.KindCount));
   }
   if (result.outcome == ReadOutcome::Read) {
     ctx.prob = read;
@@ -409,7 +405,7 @@ bool BuildDefaultProbabilityData(ProgramContext& ctx) {
 
 bool CheckProgramFolder(ProgramContext& ctx, bool tellOperator) {
   FileFailure failure;
-  ctx.run.ReadOnlyFolder = !FolderIsWritable(ctx.programFolder, &failure, Calls(ctx));
+  ctx.run.ReadOnlyFolder = !FolderIsWritable(ctx.programFolder, &failure, ctx.files());
   if (!ctx.run.ReadOnlyFolder) return true;
   qWarning().noquote() << "program folder" << ctx.programFolder
                        << "not writable:" << failure.systemText;

@@ -33,10 +33,6 @@ constexpr qint64 kSlotSize = 8192;
 constexpr qint64 kHeaderSize = 8 + 8 + 8 + 8 + 32;
 constexpr qint64 kLargeOffset = 2 * kSlotSize;
 
-FileCalls& Calls(const ProgramContext& ctx) {
-  return ctx.fileCalls ? *ctx.fileCalls : SystemFileCalls();
-}
-
 QString JournalPath(const ProgramContext& ctx) { return ctx.filePath(kJournalFileName); }
 
 QString FolderText(const QString& path) {
@@ -136,11 +132,11 @@ namespace {
 
 DataFile* OpenJournal(ProgramContext& ctx, FileFailure* failure) {
   std::shared_ptr<KeptJournal>& kept = ctx.run.Journal;
-  if (kept && kept->calls == &Calls(ctx) && kept->folder == ctx.programFolder &&
+  if (kept && kept->calls == &ctx.files() && kept->folder == ctx.programFolder &&
       kept->file.stillNamed())
     return &kept->file;
   kept.reset();
-  auto opened = std::make_shared<KeptJournal>(Calls(ctx), ctx.programFolder);
+  auto opened = std::make_shared<KeptJournal>(ctx.files(), ctx.programFolder);
   if (!opened->file.open(JournalPath(ctx), DataAccess::OpenOrCreate, failure)) return nullptr;
   opened->entryUnflushed = opened->file.created();
   if (ctx.run.JournalSequence < 0) ctx.run.JournalSequence = ReadNewest(opened->file).sequence;
@@ -172,7 +168,7 @@ bool WriteStep(ProgramContext& ctx, const JournalStep& step, FileFailure* failur
   // A step after both front overwrites the last one there: whatever of the
   // steps before it is not yet durable is made so first.
   if ((!inSlot || !step.stock) && ctx.run.JournalStockUnflushed) {
-    if (!FlushFileAndFolder(StockFilePath(ctx), failure, Calls(ctx))) return false;
+    if (!FlushFileAndFolder(StockFilePath(ctx), failure, ctx.files())) return false;
     ctx.run.JournalStockUnflushed = false;
   }
   const qint64 offset = inSlot ? slot + kHeaderSize : kLargeOffset;
@@ -196,7 +192,7 @@ bool WriteStep(ProgramContext& ctx, const JournalStep& step, FileFailure* failur
   if (!inSlot) bytes = header;
   if (!journal->writeAt(slot, bytes, failure) || !journal->flush(failure)) return false;
   if (ctx.run.Journal->entryUnflushed) {
-    if (!SyncFolder(ctx.programFolder, Calls(ctx))) {
+    if (!SyncFolder(ctx.programFolder, ctx.files())) {
       if (failure) *failure = {errno, QStringLiteral("flush"), {}};
       return false;
     }
@@ -214,8 +210,8 @@ struct StepFiles {
   explicit StepFiles(ProgramContext& ctx)
       : logPath(LogFilePath(ctx)),
         chainPath(LogChainPath(logPath)),
-        log(Calls(ctx)),
-        chain(Calls(ctx)) {}
+        log(ctx.files()),
+        chain(ctx.files()) {}
   QString logPath;
   QString chainPath;
   DataFile log;
@@ -256,7 +252,7 @@ Applied PlaceBytes(ProgramContext& ctx, DataFile& file, const QString& path, qin
     }
   }
   if (!file.writeAt(pos, bytes, failure) || !file.flush(failure)) return Applied::Failed;
-  if (file.created() && !SyncFolder(QFileInfo(path).absolutePath(), Calls(ctx))) {
+  if (file.created() && !SyncFolder(QFileInfo(path).absolutePath(), ctx.files())) {
     if (failure) *failure = {errno, QStringLiteral("flush"), {}};
     return Applied::Failed;
   }
@@ -264,7 +260,7 @@ Applied PlaceBytes(ProgramContext& ctx, DataFile& file, const QString& path, qin
 }
 
 bool TruncateFile(ProgramContext& ctx, const QString& path, qint64 length, FileFailure* failure) {
-  DataFile file(Calls(ctx));
+  DataFile file(ctx.files());
   if (!file.open(path, DataAccess::ReadWrite, failure)) return failure && failure->code == ENOENT;
   if (file.sizeAtOpen() == length) return true;
   return file.truncate(length, failure) && file.flush(failure);
@@ -273,11 +269,11 @@ bool TruncateFile(ProgramContext& ctx, const QString& path, qint64 length, FileF
 // Removes the file at path (already gone is no failure) and flushes its folder.
 bool RemoveFile(ProgramContext& ctx, const QString& path, FileFailure* failure) {
   if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
-  if (Calls(ctx).unlink(QFile::encodeName(path)) != 0 && errno != ENOENT) {
+  if (ctx.files().unlink(QFile::encodeName(path)) != 0 && errno != ENOENT) {
     if (failure) *failure = {errno, QStringLiteral("remove"), {}};
     return false;
   }
-  if (!SyncFolder(QFileInfo(path).absolutePath(), Calls(ctx))) {
+  if (!SyncFolder(QFileInfo(path).absolutePath(), ctx.files())) {
     if (failure) *failure = {errno, QStringLiteral("flush"), {}};
     return false;
   }
@@ -290,12 +286,12 @@ bool RemoveFile(ProgramContext& ctx, const QString& path, FileFailure* failure) 
 // draw the stock was read through the gate moments before.
 bool ReplaceWhole(ProgramContext& ctx, const QString& path, const QByteArray& bytes, bool flushed,
                   bool placeChecked, FileFailure* failure) {
-  if (!flushed) return ReplaceFileUnflushed(path, bytes, failure, Calls(ctx), placeChecked);
+  if (!flushed) return ReplaceFileUnflushed(path, bytes, failure, ctx.files(), placeChecked);
   QByteArray present;
   if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
-      ReadRegularFile(path, present, nullptr, Calls(ctx)) && present == bytes)
-    return FlushFileAndFolder(path, failure, Calls(ctx));
-  return WriteFileDurably(path, bytes, failure, Calls(ctx));
+      ReadRegularFile(path, present, nullptr, ctx.files()) && present == bytes)
+    return FlushFileAndFolder(path, failure, ctx.files());
+  return WriteFileDurably(path, bytes, failure, ctx.files());
 }
 
 // Which file a failure of carrying out a step concerns.
@@ -375,7 +371,7 @@ bool ChainFor(ProgramContext& ctx, StepFiles& files, qint64 logPos, const QByteA
   if (size > 0 && (!tail.parses || tail.wholeLength != size)) {
     QByteArray old;
     files.chain.readAt(0, size, old);
-    const QString copy = KeepDatedCopy(chainPath, old, ctx.clock.now(), Calls(ctx));
+    const QString copy = KeepDatedCopy(chainPath, old, ctx.clock.now(), ctx.files());
     ctx.prompter.message(
         QStringLiteral("検証用の記録「%1」が壊れています。\n%2\n")
                 .arg(kLogChainFileName, FolderText(chainPath)) +
@@ -412,7 +408,7 @@ bool LogPositionFor(ProgramContext& ctx, StepFiles& files, qint64* position) {
   if (size == *position) return true;
   QByteArray old;
   if (!file.readAt(0, size, old, &failure)) return Tell(ctx, kLogWriteError, path, failure);
-  const QString copy = KeepDatedCopy(path, old, ctx.clock.now(), Calls(ctx));
+  const QString copy = KeepDatedCopy(path, old, ctx.clock.now(), ctx.files());
   if (copy.isEmpty() || !file.truncate(*position, &failure) || !file.flush(&failure)) {
     if (copy.isEmpty()) failure = {ENOSPC, QStringLiteral("copy"), {}};
     return Tell(ctx, kLogWriteError, path, failure);
@@ -531,10 +527,10 @@ bool ClearLogAndChain(ProgramContext& ctx) {
   };
   FileFailure failure;
   if (DataFilePlaceOf(path) != DataFilePlace::Missing) {
-    DataFile file(Calls(ctx));
+    DataFile file(ctx.files());
     if (!file.open(path, DataAccess::ReadWrite, &failure)) return refuse(failure.systemText);
   }
-  if (!FolderIsWritable(QFileInfo(path).absolutePath(), &failure, Calls(ctx)))
+  if (!FolderIsWritable(QFileInfo(path).absolutePath(), &failure, ctx.files()))
     return refuse(failure.systemText);
   JournalStep step;
   step.clearLog = true;

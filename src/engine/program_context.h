@@ -112,6 +112,7 @@ struct ProgramContext {
   // The system calls data files are read and saved through; null: the real
   // ones. Tests put a layer here that fails chosen steps.
   FileCalls* fileCalls = nullptr;
+  FileCalls& files() const { return fileCalls ? *fileCalls : SystemFileCalls(); }
 
   EnvironmentData env;
   ProbabilityData prob;

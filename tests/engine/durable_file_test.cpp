@@ -23,7 +23,7 @@ ChunkSource PiecesSource(int count) {
   };
 }
 
-QStringList FilesIn(const QString& folder) {
+QStringList DurableFilesIn(const QString& folder) {
   return QDir(folder).entryList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -121,7 +121,7 @@ TEST(DurableFile, FailedStepKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(SaveProbabilityData(program.ctx));
 
     EXPECT_EQ(program.readFile(kProbabilityFileName), before);
-    EXPECT_EQ(FilesIn(program.folder.path()), QStringList{kProbabilityFileName});
+    EXPECT_EQ(DurableFilesIn(program.folder.path()), QStringList{kProbabilityFileName});
     ASSERT_EQ(program.prompter.calls.size(), 1);
     const QString text = program.prompter.calls[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral(
@@ -140,7 +140,7 @@ TEST(DurableFile, FailedStepKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(
         WriteFileDurablyFrom(program.path("export.CSV"), PiecesSource(5), &failure, calls));
     EXPECT_EQ(program.readFile("export.CSV"), "old export");
-    EXPECT_EQ(FilesIn(program.folder.path()), (QStringList{"KAKURITU.REC", "export.CSV"}));
+    EXPECT_EQ(DurableFilesIn(program.folder.path()), (QStringList{"KAKURITU.REC", "export.CSV"}));
     EXPECT_EQ(failure.code, c.code);
   }
 }
@@ -163,7 +163,7 @@ TEST(DurableFile, StreamedSaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(pieces, 3);
   EXPECT_EQ(program.readFile("export.CSV"), "old export");
-  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{"export.CSV"});
+  EXPECT_EQ(DurableFilesIn(program.folder.path()), QStringList{"export.CSV"});
   EXPECT_EQ(failure.code, 0);
   EXPECT_EQ(failure.step, QStringLiteral("produce"));
 }
@@ -174,7 +174,7 @@ TEST(DurableFile, StreamedSaveWritesThePiecesInOrder) {
   program.writeFile("export.CSV", "old export");
   ASSERT_TRUE(WriteFileDurablyFrom(program.path("export.CSV"), PiecesSource(4)));
   EXPECT_EQ(program.readFile("export.CSV"), "piece 1\npiece 2\npiece 3\npiece 4\n");
-  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{"export.CSV"});
+  EXPECT_EQ(DurableFilesIn(program.folder.path()), QStringList{"export.CSV"});
 
   // A link in the file's place is refused before anything is made.
   ASSERT_TRUE(QFile::link(program.path("export.CSV"), program.path("link.CSV")));
@@ -197,7 +197,7 @@ TEST(DurableFile, FullDiskKeepsTheSettingsFile) {
   program.ctx.env.SpinTime1 = 9;
   EXPECT_FALSE(SaveEnvironment(program.ctx));
   EXPECT_EQ(program.readFile(kEnvironmentFileName), before);
-  EXPECT_EQ(FilesIn(program.folder.path()), QStringList{kEnvironmentFileName});
+  EXPECT_EQ(DurableFilesIn(program.folder.path()), QStringList{kEnvironmentFileName});
   EXPECT_EQ(program.prompter.texts(),
             QStringList{QStringLiteral("環境データを保存できません！\n"
                                        "原因: ディスクの空き容量が足りません\n"

@@ -27,7 +27,7 @@ namespace {
 const QString kLogWriteError = QStringLiteral("ﾛｸﾞﾌｧｨﾙ保存時にｴﾗｰがでました！");
 const QString kJournalWriteError = QStringLiteral("抽選データを保存できません！");
 
-qint32 Drawn(const ProbabilityData& p) { return p.TotalCount - p.RemainingCount; }
+qint32 JournalDrawn(const ProbabilityData& p) { return p.TotalCount - p.RemainingCount; }
 
 ChainVerdict Verify(const DrawSetup& s) {
   return VerifyLogChainFiles(s.program.path(kLogFileName));
@@ -105,7 +105,7 @@ void ExpectAgree(DrawSetup& s, int n) {
   const ChainVerdict verdict = Verify(s);
   EXPECT_EQ(verdict.status, ChainStatus::Ok)
       << "kill " << n << ": " << ChainVerdictReport(verdict).data();
-  EXPECT_EQ(verdict.records, Drawn(stock)) << "kill " << n;
+  EXPECT_EQ(verdict.records, JournalDrawn(stock)) << "kill " << n;
   EXPECT_EQ(s.program.readFile(kLogFileName).size() % kLogRecordSize, 0) << "kill " << n;
 }
 
@@ -116,7 +116,7 @@ TEST(Journal, DrawKilledAtEveryFileCallLeavesStockLogAndChainAgreeing) {
         [&](DrawSetup& s) {
           s.ctx.env.LogOn = -1;
           if (!firstDraw) DrawOnce(s);
-          before = Drawn(s.stored());
+          before = JournalDrawn(s.stored());
         },
         [](DrawSetup& s) {
           s.random.script({0.0});
@@ -124,7 +124,7 @@ TEST(Journal, DrawKilledAtEveryFileCallLeavesStockLogAndChainAgreeing) {
         },
         [&](DrawSetup& s, bool completed, int n) {
           ExpectAgree(s, n);
-          const qint32 after = Drawn(s.stored());
+          const qint32 after = JournalDrawn(s.stored());
           EXPECT_TRUE(after == before || after == before + 1) << "kill " << n;
           if (completed) {
             EXPECT_EQ(after, before + 1);
@@ -269,7 +269,7 @@ TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
     EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(f.messageStart))
         << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
     EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << f.name;
-    EXPECT_EQ(Drawn(s.ctx.prob), 1) << f.name;
+    EXPECT_EQ(JournalDrawn(s.ctx.prob), 1) << f.name;
     EXPECT_TRUE(s.program.readFile(kLogFileName).isEmpty()) << f.name;
     EXPECT_EQ(Verify(s).status, ChainStatus::Ok) << f.name;
     // Nothing of it comes back at the next start, and the next draw is the second.
@@ -390,7 +390,7 @@ TEST(Journal, FilesChangedBetweenDrawsMeetTheGateAgain) {
       EXPECT_FALSE(QFile::exists(path)) << name;
       ProbabilityData stock;
       ASSERT_TRUE(ReadProbabilityFile(s.program.path(renamed), stock)) << name;
-      EXPECT_EQ(Drawn(stock), 2) << name;
+      EXPECT_EQ(JournalDrawn(stock), 2) << name;
     } else {
       // The step went to a journal at its place, where a start finds it.
       EXPECT_GE(QFileInfo(path).size(), 8192) << name;

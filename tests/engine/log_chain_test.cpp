@@ -17,7 +17,7 @@
 namespace {
 
 // Verifies bytes as they would stand in the two files.
-ChainVerdict Verify(QByteArray log, QByteArray chain) {
+ChainVerdict VerifyChain(QByteArray log, QByteArray chain) {
   QBuffer logDevice(&log);
   QBuffer chainDevice(&chain);
   logDevice.open(QIODevice::ReadOnly);
@@ -125,7 +125,7 @@ TEST(LogChain, EachTamperingIsFoundAtItsRecord) {
     QByteArray log = written.log;
     QByteArray chain = written.chain;
     c.tamper(log, chain);
-    const ChainVerdict verdict = Verify(log, chain);
+    const ChainVerdict verdict = VerifyChain(log, chain);
     EXPECT_EQ(verdict.status, c.status) << c.name << ": " << ChainVerdictReport(verdict).data();
     EXPECT_EQ(verdict.record, c.record) << c.name;
     EXPECT_EQ(verdict.fault, c.fault) << c.name;
@@ -202,7 +202,7 @@ TEST(LogChain, OlderLogIsChainedFromTheNextRecord) {
       {log.mid(3 * kLogRecordSize), 3},
   };
   for (const auto& [bytes, record] : cases) {
-    verdict = Verify(bytes, chain);
+    verdict = VerifyChain(bytes, chain);
     EXPECT_EQ(verdict.status, record ? ChainStatus::Mismatch : ChainStatus::Ok) << record;
     EXPECT_EQ(verdict.record, record);
   }
@@ -295,7 +295,7 @@ TEST(LogChainCode, IsTheHeadOfTheChain) {
   EXPECT_EQ(LogChainHeadCode(written.program.path(kLogFileName)), code);
 
   QByteArray shorter = written.chain.left(lastLine);
-  EXPECT_EQ(Verify(written.log.left(4 * kLogRecordSize), shorter).status, ChainStatus::Ok);
+  EXPECT_EQ(VerifyChain(written.log.left(4 * kLogRecordSize), shorter).status, ChainStatus::Ok);
   EXPECT_NE(CodeOf(shorter), code);
 
   QByteArray changed = written.log;
@@ -303,7 +303,7 @@ TEST(LogChainCode, IsTheHeadOfTheChain) {
   QByteArray previous(kChainHashSize, '\0');
   const QByteArray header = written.chain.left(LineStart(written.chain, 1));
   const QByteArray recomputed = header + ChainLines(1, previous, changed);
-  EXPECT_EQ(Verify(changed, recomputed).status, ChainStatus::Ok);
+  EXPECT_EQ(VerifyChain(changed, recomputed).status, ChainStatus::Ok);
   EXPECT_NE(CodeOf(recomputed), code);
 
   // Only a header: nothing drawn yet.

@@ -11,7 +11,7 @@
 
 namespace {
 
-QList<QByteArray> Lines(const QByteArray& bytes) {
+QList<QByteArray> ProbabilityLines(const QByteArray& bytes) {
   QList<QByteArray> lines = bytes.split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
@@ -20,7 +20,7 @@ QList<QByteArray> Lines(const QByteArray& bytes) {
 TEST(ProbabilityFile, FactoryFileLayout) {
   TestProgram program;
   BuildDefaultProbabilityData(program.ctx);
-  const QList<QByteArray> lines = Lines(program.readFile(kProbabilityFileName));
+  const QList<QByteArray> lines = ProbabilityLines(program.readFile(kProbabilityFileName));
   ASSERT_EQ(lines.size(), 161);
   EXPECT_EQ(lines[0], "1\r");
   EXPECT_EQ(lines[2], ".01266\r");
@@ -73,7 +73,7 @@ TEST(ProbabilityFile, DamagedFilesAreRebuilt) {
     BuildDefaultProbabilityData(program.ctx);
     program.ctx.prob.DrawnCount[5] = 7;
     program.ctx.prob.CurrentDrawNo = 40;
-    QList<QByteArray> lines = Lines(program.readFile(kProbabilityFileName));
+    QList<QByteArray> lines = ProbabilityLines(program.readFile(kProbabilityFileName));
     if (c.line == 0)
       lines.removeLast();
     else
@@ -89,7 +89,7 @@ TEST(ProbabilityFile, DamagedFilesAreRebuilt) {
         << c.name;
     EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Warning);
     EXPECT_EQ(program.ctx.prob, FactoryProbabilityData()) << c.name;
-    EXPECT_EQ(Lines(program.readFile(kProbabilityFileName)).size(), 161);
+    EXPECT_EQ(ProbabilityLines(program.readFile(kProbabilityFileName)).size(), 161);
   }
 }
 

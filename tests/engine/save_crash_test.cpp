@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kKills = 200;
 
-QByteArray RecordBytes(const ProbabilityData& p) {
+QByteArray CrashRecordBytes(const ProbabilityData& p) {
   RecordWriter writer;
   WriteProbabilityRecord(writer, p);
   return writer.bytes();
@@ -72,15 +72,15 @@ std::chrono::microseconds MeasureSaveTime(const QString& child, const QStringLis
   return perSave;
 }
 
-QStringList FilesIn(const QString& folder) {
+QStringList CrashFilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   const ProbabilityData first = FactoryProbabilityData();
   const ProbabilityData second = AfterTwoDraws();
-  const QByteArray firstBytes = RecordBytes(first);
-  const QByteArray secondBytes = RecordBytes(second);
+  const QByteArray firstBytes = CrashRecordBytes(first);
+  const QByteArray secondBytes = CrashRecordBytes(second);
   ASSERT_NE(firstBytes, secondBytes);
 
   // The two records the child alternates between live outside the program
@@ -150,7 +150,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
       EXPECT_EQ(read, second);
       ++foundSecond;
     }
-    mostLeftovers = std::max(mostLeftovers, static_cast<int>(FilesIn(folder).size()) - 1);
+    mostLeftovers = std::max(mostLeftovers, static_cast<int>(CrashFilesIn(folder).size()) - 1);
   }
 
   // Both records turned up, so the kills fell at different points of the
@@ -172,7 +172,7 @@ TEST(SaveCrash, EveryKillLeavesTheOldOrTheNewStock) {
   EXPECT_TRUE(LoadProbabilityData(program.ctx));
   EXPECT_TRUE(program.ctx.prob == first || program.ctx.prob == second);
   EXPECT_TRUE(SaveProbabilityData(program.ctx));
-  EXPECT_EQ(FilesIn(folder).join(" ").toStdString(), kProbabilityFileName.toStdString());
+  EXPECT_EQ(CrashFilesIn(folder).join(" ").toStdString(), kProbabilityFileName.toStdString());
   EXPECT_TRUE(program.prompter.calls.isEmpty())
       << program.prompter.texts().join('\n').toStdString();
 }

@@ -63,7 +63,7 @@ ProbabilityData TellingStock() {
   return p;
 }
 
-struct BandCase {
+struct SimulationBandCase {
   const char* name;
   std::function<void(ProbabilityData&)> setUp;
   SimulationSegments asked;           // what the operator answered for time bands
@@ -86,7 +86,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 }  // namespace
 
 TEST(Simulation, BandsFallOnTheirPositionsInTheRun) {
-  const std::vector<BandCase> cases = {
+  const std::vector<SimulationBandCase> cases = {
       {"no band", [](ProbabilityData&) {}, {}, {}, {}},
       {"count band 1 from 11 to 20",
        [](ProbabilityData& p) {
@@ -155,7 +155,7 @@ TEST(Simulation, BandsFallOnTheirPositionsInTheRun) {
         {9, QStringLiteral("任意設定確率２(時間帯終了)14:00:00")}}},
   };
 
-  for (const BandCase& c : cases) {
+  for (const SimulationBandCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProbabilityData p = TellingStock();
     c.setUp(p);

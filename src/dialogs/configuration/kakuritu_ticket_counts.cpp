@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kRows = 12;
-const QString kCountMask = QStringLiteral("#####0");
+constexpr int kCountRows = 12;
+const QString kTicketCountMask = QStringLiteral("#####0");
 const QString kTotalMask = QStringLiteral("######");
 
-int RowY(int row) { return 72 + 20 * row; }
+int CountRowY(int row) { return 72 + 20 * row; }
 
 NumberBox* MakeNumberBox(QWidget* parent, int x, int y, int width, const QString& tip) {
   auto* box = new NumberBox(parent);
@@ -62,13 +62,14 @@ void KAKURITU::buildControls() {
   caption(3, QStringLiteral("既当数"), 96, 51, 49);
   caption(4, QStringLiteral("確率"), 144, 51, 57);
   caption(5, QStringLiteral("設定"), 200, 51, 57);
-  for (int row = 0; row < kRows; ++row) {
-    caption(10 + row, QStringLiteral("№") + ValueText(row + 1), 8, RowY(row), 41);
-    TX1[row] = MakeNumberBox(this, 48, RowY(row), 49, QStringLiteral("各等の、当たり本数です。"));
-    TX2[row] =
-        MakeNumberBox(this, 96, RowY(row), 49, QStringLiteral("現在までに、当たった本数です。"));
-    TX3[row] = MakeNumberBox(this, 144, RowY(row), 57, QStringLiteral("現在の確率です。"));
-    TX4[row] = MakeNumberBox(this, 200, RowY(row), 57, QStringLiteral("設定した確率です。"));
+  for (int row = 0; row < kCountRows; ++row) {
+    caption(10 + row, QStringLiteral("№") + ValueText(row + 1), 8, CountRowY(row), 41);
+    TX1[row] =
+        MakeNumberBox(this, 48, CountRowY(row), 49, QStringLiteral("各等の、当たり本数です。"));
+    TX2[row] = MakeNumberBox(this, 96, CountRowY(row), 49,
+                             QStringLiteral("現在までに、当たった本数です。"));
+    TX3[row] = MakeNumberBox(this, 144, CountRowY(row), 57, QStringLiteral("現在の確率です。"));
+    TX4[row] = MakeNumberBox(this, 200, CountRowY(row), 57, QStringLiteral("設定した確率です。"));
     TX1[row]->setValidator(CountValidator(TX1[row]));
     TX2[row]->setValidator(CountValidator(TX2[row]));
     TX4[row]->setValidator(ProbabilityValidator(TX4[row]));
@@ -112,7 +113,7 @@ void KAKURITU::buildControls() {
 }
 
 void KAKURITU::connectControls() {
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kCountRows; ++row) {
     onEnterDownUp(
         TX1[row],
         [this, row]() -> QWidget* {
@@ -136,21 +137,21 @@ void KAKURITU::connectControls() {
   onClick(CmdDtl, [this] { saveAndOpenBands(); });
 }
 
-int KAKURITU::kindCount() const { return std::clamp<int>(ctx_.env.KindCount, 1, kRows); }
+int KAKURITU::kindCount() const { return std::clamp<int>(ctx_.env.KindCount, 1, kCountRows); }
 
 void KAKURITU::load() {
   LoadProbabilityData(ctx_);
   const ProbabilityData& p = ctx_.prob;
-  for (int row = 0; row < kRows; ++row)
+  for (int row = 0; row < kCountRows; ++row)
     for (NumberBox* box : {TX1[row], TX2[row], TX3[row], TX4[row]}) box->clear();
   TOTAL->setText(FormatValue(p.TotalCount, kTotalMask));
   ZANZAN->setText(FormatValue(p.RemainingCount, kTotalMask));
   const int kinds = kindCount();
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kCountRows; ++row) {
     const bool used = row < kinds;
     if (used) {
-      TX1[row]->setText(FormatValue(p.SetCount[row], kCountMask));
-      TX2[row]->setText(FormatValue(p.DrawnCount[row], kCountMask));
+      TX1[row]->setText(FormatValue(p.SetCount[row], kTicketCountMask));
+      TX2[row]->setText(FormatValue(p.DrawnCount[row], kTicketCountMask));
       TX3[row]->setText(ProbabilityText(p.NaturalProb[row]));
       TX4[row]->setText(ProbabilityText(p.DrawProb[row]));
     }
@@ -207,7 +208,7 @@ void KAKURITU::RecalculateRows() {
   RecomputeProbabilities(p, kinds, 0);
   TOTAL->setText(FormatValue(p.TotalCount, kTotalMask));
   ZANZAN->setText(FormatValue(p.RemainingCount, kTotalMask));
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kCountRows; ++row) {
     const bool shown = row <= last;
     TX1[row]->setText(shown ? ValueText(p.SetCount[row]) : QString());
     TX2[row]->setText(shown ? ValueText(p.DrawnCount[row]) : QString());
@@ -221,7 +222,7 @@ void KAKURITU::StoreRows() {
   // recalculation; the totals and shares must agree with the counts saved.
   RecalculateRows();
   ProbabilityData& p = ctx_.prob;
-  for (int row = 0; row < kRows; ++row) readRow(row);
+  for (int row = 0; row < kCountRows; ++row) readRow(row);
   p.TotalCount = CountValue(TOTAL->text());
   p.RemainingCount = CountValue(ZANZAN->text());
   p.CurrentDrawNo = p.TotalCount - p.RemainingCount + 1;
@@ -282,7 +283,7 @@ void KAKURITU::newSettings() {
   if (!ctx_.prompter.askYesNo(QStringLiteral("設定を新規に登録しますか？"),
                               MessageIcon::Information))
     return;
-  for (int row = 0; row < kRows; ++row)
+  for (int row = 0; row < kCountRows; ++row)
     for (NumberBox* box : {TX1[row], TX2[row], TX3[row], TX4[row]}) box->clear();
   applyManualProbabilities(false);
   applyDrawnEdit(false);
@@ -297,7 +298,7 @@ void KAKURITU::clearDrawn() {
   if (!ctx_.prompter.askYesNo(QStringLiteral("既当数、任意確率をクリアしますか？"),
                               MessageIcon::Information))
     return;
-  for (int row = 0; row < kRows; ++row)
+  for (int row = 0; row < kCountRows; ++row)
     for (NumberBox* box : {TX2[row], TX3[row], TX4[row]}) box->clear();
   applyManualProbabilities(false);
   applyDrawnEdit(false);

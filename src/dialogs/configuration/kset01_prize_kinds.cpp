@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRows = 12;
+constexpr int kKindRows = 12;
 constexpr int kFewestKinds = 3;
 
 const QStringList& ClassItems() {
@@ -29,7 +29,7 @@ const QStringList& ClassItems() {
 }
 
 int ColumnX(int row) { return row < 6 ? 0 : 296; }
-int RowY(int row) { return 80 + 32 * (row % 6); }
+int KindRowY(int row) { return 80 + 32 * (row % 6); }
 
 // "KANKYOU.REC" stores a name between double quotes, one value per line, with
 // no escape: such a name would make the file unreadable.
@@ -83,7 +83,7 @@ void KSET01::buildControls() {
       auto* header = new QLabel(headers[h], this);
       Place(header, headerX[h] + 296 * column, 56, h == 2 ? 80 : 72, 20);
     }
-  for (int row = 0; row < kRows; ++row) buildRow(row);
+  for (int row = 0; row < kKindRows; ++row) buildRow(row);
 
   LBMSG = new QLabel(QStringLiteral("当り音は左から、大当、小当、はずれです。\n"
                                     "当り時に、ﾌﾗｯｼｭする、しないの設定ができます。"),
@@ -101,7 +101,7 @@ void KSET01::buildControls() {
 
 void KSET01::buildRow(int row) {
   const int x = ColumnX(row);
-  const int y = RowY(row);
+  const int y = KindRowY(row);
   DTB[row] = MakeCaptionBox(QStringLiteral("№") + ValueText(row + 1), this);
   Place(DTB[row], 16 + x, y, 41, 24);
   TONM[row] = new QLineEdit(this);
@@ -125,14 +125,14 @@ void KSET01::connectControls() {
       TX1, [this]() -> QWidget* { return TONM[0]; }, nullptr);
   onFocusIn(TX1, [this] { TX1->setText(ValueText(CountValue(TX1->text()))); });
   onLeave(TX1, [this] { leaveKindCount(); });
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kKindRows; ++row) {
     onEnterDownUp(
         TONM[row], [this, row]() -> QWidget* { return CB1[row]; },
         [this, row]() -> QWidget* { return row > 0 ? static_cast<QWidget*>(CB1[row - 1]) : TX1; });
     onFocusIn(TONM[row], [this, row] { rememberedText_ = TONM[row]->text(); });
     onLeave(TONM[row], [this, row] { leaveName(row); });
     onEnter(CB1[row], [this, row]() -> QWidget* {
-      const bool lastInUse = row + 1 >= std::min(typedKindCount(), kRows);
+      const bool lastInUse = row + 1 >= std::min(typedKindCount(), kKindRows);
       return lastInUse ? static_cast<QWidget*>(CmdUpdate) : TONM[row + 1];
     });
     onFocusIn(CB1[row], [this, row] { rememberedText_ = CB1[row]->currentText(); });
@@ -150,7 +150,7 @@ void KSET01::load() {
   }
   openedKindCount_ = e.KindCount;
   TX1->setText(ValueText(e.KindCount));
-  for (int row = 0; row < std::clamp<int>(e.KindCount, 0, kRows); ++row) {
+  for (int row = 0; row < std::clamp<int>(e.KindCount, 0, kKindRows); ++row) {
     TONM[row]->setText(e.KindName[row]);
     CK1[row]->setChecked(e.KindFlash[row] != 0);
     CK2[row]->setChecked(e.KindReach[row] != 0);
@@ -164,7 +164,7 @@ int KSET01::typedKindCount() const { return CountValue(TX1->text()); }
 
 void KSET01::EnableRows() {
   const int inUse = typedKindCount();
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kKindRows; ++row) {
     const bool used = row < inUse;
     for (QWidget* control :
          std::initializer_list<QWidget*>{TONM[row], CB1[row], CK1[row], CK2[row]})
@@ -187,7 +187,7 @@ bool KSET01::refuseHiddenTickets(int kinds) {
 }
 
 void KSET01::leaveKindCount() {
-  int kinds = std::clamp(typedKindCount(), kFewestKinds, kRows);
+  int kinds = std::clamp(typedKindCount(), kFewestKinds, kKindRows);
   if (refuseHiddenTickets(kinds)) kinds = ctx_.env.KindCount;
   TX1->setText(ValueText(kinds));
   ctx_.env.KindCount = static_cast<qint16>(kinds);
@@ -227,18 +227,18 @@ void KSET01::leaveClass(int row) {
 void KSET01::setDefaultNames() {
   if (!ctx_.prompter.askYesNo(QStringLiteral("表示を既定値にしますか？"), MessageIcon::None))
     return;
-  for (int row = 0; row < kRows; ++row) TONM[row]->setText(DefaultKindName(row));
-  for (int row = std::max<int>(ctx_.env.KindCount, 0); row < kRows; ++row) TONM[row]->clear();
+  for (int row = 0; row < kKindRows; ++row) TONM[row]->setText(DefaultKindName(row));
+  for (int row = std::max<int>(ctx_.env.KindCount, 0); row < kKindRows; ++row) TONM[row]->clear();
 }
 
 void KSET01::registerSettings() {
-  if (refuseHiddenTickets(std::clamp(typedKindCount(), kFewestKinds, kRows))) return;
+  if (refuseHiddenTickets(std::clamp(typedKindCount(), kFewestKinds, kKindRows))) return;
   const bool saved = RegisterSettings(ctx_.prompter, [this] {
     EnvironmentData& e = ctx_.env;
     const int kinds = typedKindCount();
     e.KindCount = static_cast<qint16>(kinds);
     if (const int boxes = BoxCountFor(kinds); boxes != 0) e.BoxCount = static_cast<qint16>(boxes);
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < kKindRows; ++row) {
       e.KindName[row] = TONM[row]->text();
       e.KindFlash[row] = CK1[row]->isChecked() ? 1 : 0;
       e.KindReach[row] = CK2[row]->isChecked() ? 1 : 0;

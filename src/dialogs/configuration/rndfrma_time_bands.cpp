@@ -26,7 +26,7 @@ BandDialogKind TimeBandKind() {
   return kind;
 }
 
-const QString kEndBeforeStart = QStringLiteral("開始時間より前の指定はできません!");
+const QString kTimeEndBeforeStart = QStringLiteral("開始時間より前の指定はできません!");
 
 }  // namespace
 
@@ -72,7 +72,7 @@ QString RndFRMA::limitRefusal(int band, int end) const {
   const auto before = [&time](const std::optional<QTime>& other) {
     return other && *time < *other;
   };
-  if (end == 1 && before(fieldTime(band, 0))) return kEndBeforeStart;
+  if (end == 1 && before(fieldTime(band, 0))) return kTimeEndBeforeStart;
   if (band == 1 && end == 0 && before(fieldTime(0, 1)))
     return QStringLiteral("時間帯1の終了時刻より後の時間を指定してください!");
   // A start after its band's end would make a band that never applies. An
@@ -92,7 +92,7 @@ bool RndFRMA::startAfterEnd(int band) const {
   return start && end && *start > *end;
 }
 
-QString RndFRMA::endBeforeStartMessage() const { return kEndBeforeStart; }
+QString RndFRMA::endBeforeStartMessage() const { return kTimeEndBeforeStart; }
 
 bool RndFRMA::storeLimits(int band) {
   const std::optional<QTime> start = fieldTime(band, 0);

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::array<qint32 ProbabilityData::*, 2> kStart{&ProbabilityData::CountBand1Start,
-                                                          &ProbabilityData::CountBand2Start};
-constexpr std::array<qint32 ProbabilityData::*, 2> kEnd{&ProbabilityData::CountBand1End,
-                                                        &ProbabilityData::CountBand2End};
+constexpr std::array<qint32 ProbabilityData::*, 2> kCountStart{&ProbabilityData::CountBand1Start,
+                                                               &ProbabilityData::CountBand2Start};
+constexpr std::array<qint32 ProbabilityData::*, 2> kCountEnd{&ProbabilityData::CountBand1End,
+                                                             &ProbabilityData::CountBand2End};
 
 BandDialogKind CountBandKind() {
   BandDialogKind kind;
@@ -25,8 +25,8 @@ BandDialogKind CountBandKind() {
   return kind;
 }
 
-const QString kCountMask = QStringLiteral("#");
-const QString kEndBeforeStart = QStringLiteral("開始本数より前の指定はできません!");
+const QString kBandCountMask = QStringLiteral("#");
+const QString kCountEndBeforeStart = QStringLiteral("開始本数より前の指定はできません!");
 
 }  // namespace
 
@@ -37,7 +37,7 @@ RndFRMB::RndFRMB(ProgramContext& ctx, QWidget* parent)
 }
 
 QString RndFRMB::limitText(int band, int end) const {
-  return FormatValue(ctx().prob.*(end == 0 ? kStart : kEnd)[band], kCountMask);
+  return FormatValue(ctx().prob.*(end == 0 ? kCountStart : kCountEnd)[band], kBandCountMask);
 }
 
 bool RndFRMB::limitIsZero(const QString& text) const { return NumberValue(text) == 0; }
@@ -50,7 +50,7 @@ QString RndFRMB::limitRefusal(int band, int end) const {
   const qint32 value = fieldCount(band, end);
   if (value > NumberValue(TOTAL->text())) return QStringLiteral("合計本数より大きい！");
   if (value <= 0) return QStringLiteral("開始は1以上です！");
-  if (end == 1 && fieldCount(band, 0) > value) return kEndBeforeStart;
+  if (end == 1 && fieldCount(band, 0) > value) return kCountEndBeforeStart;
   // A start after its band's end would make a band that never applies; an
   // end not yet typed (blank) lets the start be typed first.
   const qint32 bandEnd = fieldCount(band, 1);
@@ -60,15 +60,15 @@ QString RndFRMB::limitRefusal(int band, int end) const {
 }
 
 QString RndFRMB::acceptedLimitText(const QString& text) const {
-  return FormatValue(CountValue(text), kCountMask);
+  return FormatValue(CountValue(text), kBandCountMask);
 }
 
 bool RndFRMB::startAfterEnd(int band) const { return fieldCount(band, 0) > fieldCount(band, 1); }
 
-QString RndFRMB::endBeforeStartMessage() const { return kEndBeforeStart; }
+QString RndFRMB::endBeforeStartMessage() const { return kCountEndBeforeStart; }
 
 bool RndFRMB::storeLimits(int band) {
-  ctx().prob.*kStart[band] = fieldCount(band, 0);
-  ctx().prob.*kEnd[band] = fieldCount(band, 1);
+  ctx().prob.*kCountStart[band] = fieldCount(band, 0);
+  ctx().prob.*kCountEnd[band] = fieldCount(band, 1);
   return true;
 }

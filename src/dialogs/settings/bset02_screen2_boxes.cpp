@@ -25,7 +25,7 @@ constexpr BoxState kStateColumns[BSET02::kStates] = {
 };
 
 constexpr int kColumnWidth = 160;
-constexpr int kColumnPitch = 176;
+constexpr int kBoxColumnPitch = 176;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ BSET02::BSET02(ProgramContext& ctx, QWidget* parent)
 }
 
 void BSET02::buildColumn(int k) {
-  const int x = 16 + kColumnPitch * k;
+  const int x = 16 + kBoxColumnPitch * k;
   Label[k] = new QLabel(QString::fromUtf8(kStateColumns[k].caption), this);
   Label[k]->setAlignment(Qt::AlignCenter);
   Place(Label[k], x, 8, kColumnWidth, 20);

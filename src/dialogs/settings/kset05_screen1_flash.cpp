@@ -37,7 +37,7 @@ constexpr qint32 kDefaultFore[KSET05::kPairs] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0
 
 constexpr int kGroupPitch = kFlashGroupWidth + 16;
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString FlashText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -57,7 +57,8 @@ void KSET05::buildGroup(int g) {
   const GroupLook& look = kGroupLooks[g];
   const FlashGroup group = MakeFlashGroup(
       this, kFlashGroupLeft + kGroupPitch * g,
-      {Text(look.caption), Text(look.sample), Text(look.testCaption), 1}, ctx_.prompter);
+      {FlashText(look.caption), FlashText(look.sample), FlashText(look.testCaption), 1},
+      ctx_.prompter);
   PCT[g] = group.preview;
   for (int k = 0; k < 3; ++k) {
     BC1[3 * g + k] = group.back[k];
@@ -105,7 +106,7 @@ void KSET05::startSpinText(int g) {
 void KSET05::stepSpinText() {
   spinTextStep_ = (spinTextStep_ + 1) % 5;
   for (int g = 0; g < 2; ++g)
-    if (tests[g]->running()) PCT[g]->sample->setText(Text(kSpinTexts[spinTextStep_]));
+    if (tests[g]->running()) PCT[g]->sample->setText(FlashText(kSpinTexts[spinTextStep_]));
 }
 
 void KSET05::resetToDefaults() {

@@ -15,8 +15,8 @@ namespace {
 // The values "初期値(&K)" puts back. The bar starts at 5, its lowest value,
 // although a fresh settings file holds 3.
 constexpr int kDefaultInterval = 5;
-constexpr qint32 kDefaultBack[KSET33::kPairs] = {0x000080, 0xFF0000, 0x0000FF};
-constexpr qint32 kDefaultFore = 0xFFFFFF;
+constexpr qint32 kDefaultBack23[KSET33::kPairs] = {0x000080, 0xFF0000, 0x0000FF};
+constexpr qint32 kDefaultFore23 = 0xFFFFFF;
 
 }  // namespace
 
@@ -60,8 +60,8 @@ void KSET33::load() {
 void KSET33::resetToDefaults() {
   flashTest->loadInterval(kDefaultInterval);
   for (int i = 0; i < kPairs; ++i) {
-    BC1[i]->setValue(kDefaultBack[i]);
-    SC1[i]->setValue(kDefaultFore);
+    BC1[i]->setValue(kDefaultBack23[i]);
+    SC1[i]->setValue(kDefaultFore23);
   }
   pairs_->show(0);
 }

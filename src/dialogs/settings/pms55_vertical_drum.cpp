@@ -37,7 +37,7 @@ constexpr int kPitch = 32;
 
 const QString kReachTip = QStringLiteral("リーチ時に前後に回転する配分率です。の");
 
-QLabel* RowCaption(const QString& text, int y, QWidget* parent) {
+QLabel* RowCaptionLabel(const QString& text, int y, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   Place(label, 16, y, 100, 24);
   return label;
@@ -80,7 +80,7 @@ void DrumBehaviourDialog::buildSpeedBars() {
   const QString tips[3] = {QStringLiteral("画面の回転ｽビートを設定します。"), reachTip, reachTip};
   for (int i = 0; i < 3; ++i) {
     const int y = kSpeedTop + kPitch * i;
-    RowCaption(captions[i], y, this)->setToolTip(tips[i]);
+    RowCaptionLabel(captions[i], y, this)->setToolTip(tips[i]);
     VS2[i] = new ScrollValue(this, 0, 50, 5, MaskedText(u"##0", 3));
     VS2[i]->bar->setToolTip(tips[i]);
     Place(VS2[i]->bar, kBarLeft, y + 2, kBarWidth, 20);
@@ -105,7 +105,7 @@ void DrumBehaviourDialog::buildReachBars(const Drum& drum) {
                            kReachTip, kReachTip};
   for (int i = 0; i < 5; ++i) {
     const int y = kReachTop + kPitch * i;
-    RowCaption(captions[i], y, this)->setToolTip(tips[i]);
+    RowCaptionLabel(captions[i], y, this)->setToolTip(tips[i]);
     VS1[i] = new QScrollBar(Qt::Horizontal, this);
     VS1[i]->setRange(0, 100);
     VS1[i]->setPageStep(10);

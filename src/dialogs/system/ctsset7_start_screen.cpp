@@ -20,13 +20,13 @@
 
 namespace {
 
-const QString kPictureFilter =
+const QString kStartPictureFilter =
     QStringLiteral("画像ﾌｧｲﾙ(BMP/GIF/JPG)|*.BMP;*.GIF;*.JPG|すべてのファイル(*.*)|*.*");
-const QString kConfirmTitle = QStringLiteral("確認");
+const QString kStartScreenConfirmTitle = QStringLiteral("確認");
 
 constexpr int kPreviewLeft = 16;
 constexpr int kPreviewTop = 32;
-constexpr int kPreviewWidth = 213;
+constexpr int kStartPreviewWidth = 213;
 // Above the file row: a screen taller than wide gets a narrower preview
 // rather than one that runs into the controls below it.
 constexpr int kPreviewMaxHeight = 164;
@@ -37,7 +37,7 @@ QLabel* Caption(const QString& text, QWidget* parent, int x, int y, int width) {
   return label;
 }
 
-QLabel* ValueLabel(QWidget* parent, int x, int y, int width, Qt::Alignment alignment) {
+QLabel* PreviewValueLabel(QWidget* parent, int x, int y, int width, Qt::Alignment alignment) {
   QLabel* label = MakeValueLabel(parent);
   label->setAlignment(alignment | Qt::AlignVCenter);
   Place(label, x, y, width, 22);
@@ -92,7 +92,7 @@ CTSSET7::CTSSET7(ProgramContext& ctx, QWidget* parent)
 
 void CTSSET7::buildPreview() {
   LBX2 = MakeCaptionBox(QStringLiteral("起動画面"), this);
-  Place(LBX2, kPreviewLeft, 8, kPreviewWidth, 22);
+  Place(LBX2, kPreviewLeft, 8, kStartPreviewWidth, 22);
   PIC2 = new QLabel(this);
   PIC2->setFrameStyle(QFrame::Box | QFrame::Plain);
   PIC2->setScaledContents(true);
@@ -100,17 +100,17 @@ void CTSSET7::buildPreview() {
 
 void CTSSET7::buildSizeLabels() {
   Caption(QStringLiteral("画像サイズ"), this, 248, 88, 88);
-  LB2 = ValueLabel(this, 336, 88, 160, Qt::AlignHCenter);
+  LB2 = PreviewValueLabel(this, 336, 88, 160, Qt::AlignHCenter);
   Caption(QStringLiteral("サイズ"), this, 248, 124, 60);
   Caption(QStringLiteral("幅"), this, 312, 124, 20);
-  LXN3 = ValueLabel(this, 336, 124, 60, Qt::AlignRight);
+  LXN3 = PreviewValueLabel(this, 336, 124, 60, Qt::AlignRight);
   Caption(QStringLiteral("高"), this, 412, 124, 20);
-  LXN4 = ValueLabel(this, 436, 124, 60, Qt::AlignRight);
+  LXN4 = PreviewValueLabel(this, 436, 124, 60, Qt::AlignRight);
   Caption(QStringLiteral("伸縮率"), this, 248, 160, 60);
   Caption(QStringLiteral("横"), this, 312, 160, 20);
-  LXN5 = ValueLabel(this, 336, 160, 60, Qt::AlignRight);
+  LXN5 = PreviewValueLabel(this, 336, 160, 60, Qt::AlignRight);
   Caption(QStringLiteral("縦"), this, 412, 160, 20);
-  LXN6 = ValueLabel(this, 436, 160, 60, Qt::AlignRight);
+  LXN6 = PreviewValueLabel(this, 436, 160, 60, Qt::AlignRight);
 }
 
 void CTSSET7::load() {
@@ -123,7 +123,7 @@ void CTSSET7::load() {
   LB2->setText(QStringLiteral("%1 ×%2 dot").arg(screen_.width()).arg(screen_.height()));
 
   // The preview has the screen's proportions.
-  int width = kPreviewWidth;
+  int width = kStartPreviewWidth;
   int height = screen_.width() > 0 ? qRound(double(width) * screen_.height() / screen_.width())
                                    : width * 3 / 4;
   if (height > kPreviewMaxHeight) {
@@ -162,7 +162,7 @@ void CTSSET7::clearPicture() {
 
 void CTSSET7::choosePicture() {
   const std::optional<QString> chosen =
-      ChooseProgramFile(ctx_, QStringLiteral("起動画面の指定"), QtFileFilter(kPictureFilter),
+      ChooseProgramFile(ctx_, QStringLiteral("起動画面の指定"), QtFileFilter(kStartPictureFilter),
                         ctx_.env.StartScreenPicture);
   if (!chosen) return;
   ctx_.env.StartScreenPicture = *chosen;
@@ -172,7 +172,7 @@ void CTSSET7::choosePicture() {
 
 void CTSSET7::registerSettings() {
   if (!ctx_.prompter.askYesNo(QStringLiteral("設定を登録しますか？"), MessageIcon::Information,
-                              kConfirmTitle))
+                              kStartScreenConfirmTitle))
     return;
   const bool changed = ctx_.env.StartScreenOn != ShowPair->flag();
   ctx_.env.StartScreenOn = ShowPair->flag();
@@ -181,7 +181,7 @@ void CTSSET7::registerSettings() {
   if (changed)
     ctx_.prompter.message(
         QStringLiteral("起動画面が変更されました！\n次回の起動から有効になります。"),
-        MessageIcon::Information, kConfirmTitle);
+        MessageIcon::Information, kStartScreenConfirmTitle);
   ctx_.prompter.message(QStringLiteral("登録しました。"), MessageIcon::Information);
   accept();
 }

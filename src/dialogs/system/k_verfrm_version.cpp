@@ -12,7 +12,7 @@
 
 namespace {
 
-QFont GothicFont(const QString& family, double points, bool bold = false) {
+QFont VersionFont(const QString& family, double points, bool bold = false) {
   QFont font(family);
   font.setPointSizeF(points);
   font.setBold(bold);
@@ -35,7 +35,7 @@ QFrame* MakeEtchedLine(QWidget* parent) {
 QPlainTextEdit* MakeTextField(const QStringList& lines, QWidget* parent) {
   auto* field = new QPlainTextEdit(parent);
   field->setReadOnly(true);
-  field->setFont(GothicFont(QStringLiteral("ＭＳ ゴシック"), 9.75));
+  field->setFont(VersionFont(QStringLiteral("ＭＳ ゴシック"), 9.75));
   field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   field->setPlainText(lines.join(u'\n'));
   return field;
@@ -72,15 +72,15 @@ K_VERFRM::K_VERFRM(const ProgramContext& ctx, QWidget* parent)
   Image1 = new QLabel(this);
   Image1->setPixmap(ProgramIcon(ctx.programFolder).pixmap(48, 48));
   Place(Image1, 24, 20, 48, 48);
-  Label1 = MakeText(QStringLiteral("電子くじ引きソフト"), GothicFont(gothic, 10.5, true), this);
+  Label1 = MakeText(QStringLiteral("電子くじ引きソフト"), VersionFont(gothic, 10.5, true), this);
   Place(Label1, 96, 14, 200, 20);
-  LB1 = MakeText(QStringLiteral("ぽむりか４"), GothicFont(gothic, 24, true), this);
+  LB1 = MakeText(QStringLiteral("ぽむりか４"), VersionFont(gothic, 24, true), this);
   Place(LB1, 96, 34, 220, 44);
-  Label3 = MakeText(QStringLiteral("バージョン　6.11"), GothicFont(gothic, 10.5), this);
+  Label3 = MakeText(QStringLiteral("バージョン　6.11"), VersionFont(gothic, 10.5), this);
   Place(Label3, 336, 24, 170, 20);
-  Label2 = MakeText(QStringLiteral("Last Update 2015/11/21"), GothicFont(gothic, 10.5), this);
+  Label2 = MakeText(QStringLiteral("Last Update 2015/11/21"), VersionFont(gothic, 10.5), this);
   Place(Label2, 336, 48, 170, 20);
-  Label4 = MakeText(QStringLiteral("© ぽむりか制作室"), GothicFont(gothic, 9), this);
+  Label4 = MakeText(QStringLiteral("© ぽむりか制作室"), VersionFont(gothic, 9), this);
   Place(Label4, 96, 84, 300, 18);
 
   Line1 = MakeEtchedLine(this);

@@ -22,7 +22,7 @@ constexpr int kSliceMilliseconds = 8;
 constexpr int kDrawsPerCheck = 256;
 constexpr int kProgressMilliseconds = 200;
 
-const QString kConfirmTitle = QStringLiteral("確認");
+const QString kSimulationConfirmTitle = QStringLiteral("確認");
 
 }  // namespace
 
@@ -100,7 +100,7 @@ void PMCHK01::activate() {
   if (ctx_.prompter.askYesNo(QStringLiteral("抽選が途中です。\n"
                                             "抽選テストをすると途中までのデータが消えます。\n"
                                             "よろしいですか？"),
-                             MessageIcon::Information, kConfirmTitle))
+                             MessageIcon::Information, kSimulationConfirmTitle))
     return;
   abandoned_ = true;
   reject();

@@ -25,7 +25,7 @@
 namespace {
 
 // How long the viewer waits for the server to answer a connection.
-constexpr int kServerConnectSeconds = 5;
+constexpr int kLogServerConnectSeconds = 5;
 
 // A line of the event's list: the log's line, then the counter that drew it.
 QString EventLine(const EventDraw& draw) {
@@ -217,7 +217,7 @@ void PMCHK02::readEvent() {
   const QPointer<PMCHK02> self(this);
   QThread* reader = QThread::create([self, settings = shared_, verification] {
     auto read = std::make_shared<EventRead>();
-    PgSession server(settings.server, kServerConnectSeconds);
+    PgSession server(settings.server, kLogServerConnectSeconds);
     const QString name = settings.server.display();
     if (!server.connect()) {
       read->failure = QStringLiteral("共有在庫のサーバー %1 に接続できません。\n原因: %2")
