@@ -17,7 +17,7 @@ POMU_PACKAGE_PACKAGES=(
 )
 # g++ brings the runtimes of its sanitizers (libasan, libubsan, libtsan).
 POMU_TEST_PACKAGES=(
-  clang-14 libclang-rt-14-dev clang-format clang-tidy-14
+  clang-14 libclang-rt-14-dev clang-format clang-tidy-14 python3
   xvfb xauth x11-utils imagemagick xdotool strace procps
   pulseaudio pulseaudio-utils
 )
