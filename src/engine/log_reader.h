@@ -24,7 +24,8 @@ class LogFileView {
   // Lets the file go (before it is deleted).
   void close();
 
-  // The length divided by 32, rounded to the nearest whole number.
+  // The whole records in the file: its length divided by 32, rounded down (a
+  // record cut short at the end, as a crash mid-append leaves it, is not one).
   qint64 recordCount() const { return count_; }
   // Record i (0-based), 32 bytes; bytes beyond a short last record read as spaces.
   QByteArray record(qint64 i) const;
