@@ -81,77 +81,22 @@ void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
   }
 }
 
-// Memory for large cells. A 2160p cell is 33 MB: fresh memory faults on its
-// first write and the kernel clears every page first, which during a spin took
-// a good part of the reader's time. A cell's memory that no picture uses any
-// more is kept (one block) for the next cell read instead of being returned.
-class CellMemory {
- public:
-  static CellMemory& instance() {
-    static CellMemory memory;
-    return memory;
-  }
-  void* take(size_t bytes) {
-    {
-      std::lock_guard lock(mutex_);
-      if (spare_ && spareBytes_ == bytes) return std::exchange(spare_, nullptr);
-    }
-    void* data = std::aligned_alloc(kHugePage, bytes);
-    if (data) ::madvise(data, bytes, MADV_HUGEPAGE);
-    return data;
-  }
-  void give(void* data, size_t bytes) {
-    std::unique_lock lock(mutex_);
-    if (!spare_) {
-      spare_ = data;
-      spareBytes_ = bytes;
-      return;
-    }
-    lock.unlock();
-    std::free(data);
-  }
-  // The drum is put away: the kept block goes back to the system.
-  void release() {
-    void* data = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      data = std::exchange(spare_, nullptr);
-    }
-    std::free(data);
-  }
-  static constexpr size_t kHugePage = size_t(2) << 20;
-
- private:
-  std::mutex mutex_;
-  void* spare_ = nullptr;
-  size_t spareBytes_ = 0;
-};
-
-struct CellBlock {
-  void* data;
-  size_t bytes;
-};
-
-// A cell image to be filled. Large cells are placed on 2 MB boundaries and
-// offered to the kernel for huge pages, so that a cell takes a few dozen
-// faults instead of thousands, and their memory is used again (CellMemory).
+// A cell image to be filled. A 2160p cell is 33 MB: in fresh memory every
+// 4 KB page faults on its first write, which took a third of a cell's read.
+// Large cells are placed on 2 MB boundaries and offered to the kernel for
+// huge pages, so that a cell takes a few dozen faults instead of thousands.
 QImage NewCellImage(QSize size) {
-  constexpr size_t kHugePage = CellMemory::kHugePage;
+  constexpr size_t kHugePage = size_t(2) << 20;
   const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
   const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
   if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* data = CellMemory::instance().take(rounded);
+  void* data = std::aligned_alloc(kHugePage, rounded);
   if (!data) return {};
-  auto* block = new CellBlock{data, rounded};
+  ::madvise(data, rounded, MADV_HUGEPAGE);
   return QImage(
       static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-      [](void* info) {
-        auto* block = static_cast<CellBlock*>(info);
-        CellMemory::instance().give(block->data, block->bytes);
-        delete block;
-      },
-      block);
+      [](void* memory) { std::free(memory); }, data);
 }
 
 // Reads the cells of a strip file through one descriptor kept open: a strip
@@ -174,7 +119,6 @@ class FileDrumCells final : public DrumCells {
   ~FileDrumCells() override {
     worker_.waitForDone();
     ::close(fd_);
-    CellMemory::instance().release();
   }
 
   StripDirection direction() const override { return direction_; }
@@ -186,7 +130,6 @@ class FileDrumCells final : public DrumCells {
     std::lock_guard lock(mutex_);
     recent_.clear();
     ahead_ = {};
-    CellMemory::instance().release();
   }
 
   QImage cell(int index) const override {

@@ -104,8 +104,6 @@ class DrumStripTest : public QObject {
   void theNextCellIsReadAhead();
   void aCellReadAheadIsShownWithoutReadingTheFile();
   void lettingGoWaitsForTheReadAhead();
-  void memoryOfACellLetGoServesTheNext_data();
-  void memoryOfACellLetGoServesTheNext();
   void theKindsInViewFollowTheStripRoundItsEnds_data();
   void theKindsInViewFollowTheStripRoundItsEnds();
 };
@@ -392,56 +390,6 @@ void DrumStripTest::lettingGoWaitsForTheReadAhead() {
   // Closed in the middle of a read ahead: the store waits for it.
   cells->prefetch(0);
   cells.reset();
-}
-
-void DrumStripTest::memoryOfACellLetGoServesTheNext_data() {
-  QTest::addColumn<int>("direction");
-  QTest::addColumn<bool>("ahead");  // the second cell read on the worker
-  for (auto [dir, name] : {std::pair{StripDirection::Vertical, "vertical"},
-                           std::pair{StripDirection::Horizontal, "horizontal"}})
-    for (bool ahead : {false, true})
-      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, ahead ? "ahead" : "on the path")))
-          << static_cast<int>(dir) << ahead;
-}
-
-void DrumStripTest::memoryOfACellLetGoServesTheNext() {
-  // Cells of 1024 x 768 (3 MB) are large enough to have their memory kept
-  // for the next cell once no picture uses it.
-  QFETCH(int, direction);
-  QFETCH(bool, ahead);
-  const auto dir = static_cast<StripDirection>(direction);
-  TestProgram program;
-  const QSize screen(1024, 768);
-  PrepareContext(program, screen, 3);
-  QVERIFY(WriteStrip(program.folder.path(), {dir, screen, 3, kBackground}, Quarters));
-  auto cells = OpenDrumStrip(program.ctx, dir, nullptr);
-  QVERIFY(cells);
-  QString why;
-  const auto readCell = [&](int index) {
-    if (!ahead) return cells->cell(index);
-    cells->prefetch(index);
-    return cells->cell(index);
-  };
-  // Cells 0, 1, 2 kept by the store (it keeps three), cell 3 pushes 0 out:
-  // with the picture of cell 0 held here, its memory must not be written.
-  const QImage first = readCell(0);
-  const uchar* firstBits = first.constBits();
-  for (int index : {1, 2, 3, 4}) {
-    const QImage next = readCell(index);
-    QVERIFY(next.constBits() != firstBits);
-    QVERIFY2(CellIsRight(next, index, index % 3, dir, &why), qPrintable(why));
-  }
-  QVERIFY2(CellIsRight(first, 0, 0, dir, &why), qPrintable(why));
-  // Once nothing holds them, the cells let go serve the next reads: what they
-  // showed before must not show through.
-  for (int turn = 0; turn < 2; ++turn)
-    for (int index = 0; index < 5; ++index) {
-      const QImage image = readCell(index);
-      QVERIFY2(CellIsRight(image, index, index % 3, dir, &why),
-               qPrintable(QStringLiteral("turn %1: %2").arg(turn).arg(why)));
-    }
-  cells->releaseCache();
-  QVERIFY2(CellIsRight(first, 0, 0, dir, &why), qPrintable(why));
 }
 
 void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
