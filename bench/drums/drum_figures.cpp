@@ -41,11 +41,13 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace figures;
@@ -368,18 +370,108 @@ SpinCost TwoPictureSpin(QSize size, int frames) {
   return meter.finish();
 }
 
-// Runs a function on every paint of a widget, before the paint.
+// Runs a function on every paint of a widget, before the paint, and another
+// (if given) right after it.
 class OnPaint final : public QObject {
  public:
-  explicit OnPaint(std::function<void()> action) : action_(std::move(action)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) action_();
-    return false;
+  explicit OnPaint(std::function<void()> action, std::function<void()> after = {})
+      : action_(std::move(action)), after_(std::move(after)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    action_();
+    if (!after_) return false;
+    // The widget paints here, inside the filter, so that its end is seen.
+    watched->event(event);
+    after_();
+    return true;
   }
 
  private:
   std::function<void()> action_;
+  std::function<void()> after_;
 };
+
+// Where the time between two frames went (DRUM_MARKS=N prints the N worst
+// gaps of each spin): the marks taken at the start and the end of each paint.
+struct Marks {
+  qint64 at = 0;          // steady clock, ns
+  qint64 mainCpu = 0;     // the painting thread's processor time
+  qint64 mainQueued = 0;  // its time runnable but not running
+  qint64 serverCpu = 0;   // the X server's, the same two
+  qint64 serverQueued = 0;
+  qint64 waitNs = 0, pathReadNs = 0, aheadNs = 0, aheadCpuNs = 0;
+  int pathReads = 0, aheads = 0;
+  bool reading = false;
+};
+
+// The first two fields of a schedstat file: time on a processor, time waiting
+// for one (ns).
+std::pair<qint64, qint64> SchedStat(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {0, 0};
+  const QList<QByteArray> fields = file.readAll().split(' ');
+  if (fields.size() < 2) return {0, 0};
+  return {fields[0].toLongLong(), fields[1].toLongLong()};
+}
+
+Marks TakeMarks() {
+  Marks m;
+  m.at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+             .count();
+  std::tie(m.mainCpu, m.mainQueued) = SchedStat(QStringLiteral("/proc/thread-self/schedstat"));
+  static const QByteArray server = qgetenv("XVFB_PID");
+  if (!server.isEmpty())
+    std::tie(m.serverCpu, m.serverQueued) =
+        SchedStat(QStringLiteral("/proc/%1/schedstat").arg(QString::fromLatin1(server)));
+  const DrumReadMarks& d = TheDrumReadMarks();
+  m.waitNs = d.waitNs;
+  m.pathReadNs = d.pathReadNs;
+  m.pathReads = d.pathReads;
+  m.aheadNs = d.aheadNs;
+  m.aheadCpuNs = d.aheadCpuNs;
+  m.aheads = d.aheads;
+  m.reading = d.reading;
+  return m;
+}
+
+struct FramePaint {
+  Marks start;
+  Marks end;
+};
+
+// Gap i runs from the start of paint i - 1 to the start of paint i: the paint
+// before (with any wait for a read ahead in it), then the time to the next.
+void PrintWorstGaps(const std::vector<FramePaint>& frames, int worst) {
+  std::vector<size_t> order;
+  for (size_t i = 1; i < frames.size(); ++i) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return frames[a].start.at - frames[a - 1].start.at >
+           frames[b].start.at - frames[b - 1].start.at;
+  });
+  const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
+  std::vector<double> paints;
+  for (const FramePaint& f : frames) paints.push_back(ms(f.end.at - f.start.at));
+  std::sort(paints.begin(), paints.end());
+  if (!paints.empty())
+    std::printf("   paint: median %.2f ms, worst %.2f ms over %zu frames\n",
+                paints[paints.size() / 2], paints.back(), paints.size());
+  for (size_t k = 0; k < order.size() && static_cast<int>(k) < worst; ++k) {
+    const FramePaint& a = frames[order[k] - 1];
+    const Marks& b = frames[order[k]].start;
+    std::printf(
+        "   gap %.1f ms at frame %zu: paint %.1f (wait %.1f, read on path %d %.1f), after it "
+        "%.1f; main cpu %.1f queued %.1f; X cpu %.1f queued %.1f; reads ahead done %d "
+        "(%.1f wall, %.1f cpu), reading %d..%d\n",
+        ms(b.at - a.start.at), order[k], ms(a.end.at - a.start.at),
+        ms(a.end.waitNs - a.start.waitNs), a.end.pathReads - a.start.pathReads,
+        ms(a.end.pathReadNs - a.start.pathReadNs), ms(b.at - a.end.at),
+        ms(b.mainCpu - a.start.mainCpu), ms(b.mainQueued - a.start.mainQueued),
+        ms(b.serverCpu - a.start.serverCpu), ms(b.serverQueued - a.start.serverQueued),
+        b.aheads - a.start.aheads, ms(b.aheadNs - a.start.aheadNs),
+        ms(b.aheadCpuNs - a.start.aheadCpuNs), a.start.reading ? 1 : 0, b.reading ? 1 : 0);
+  }
+}
 
 // The full-speed part of a spin (SpinPhase 2), a frame a paint of the drum.
 template <class Screen>
@@ -387,9 +479,18 @@ SpinCost ScreenSpin(Program& p) {
   auto screen = MakeScreen<Screen>(p, 0, true);
   FrameMeter meter;
   std::optional<SpinCost> cost;
-  OnPaint painted([&] {
-    if (!cost && screen->motion().SpinPhase() == 2) meter.frame();
-  });
+  static const int worstShown = qEnvironmentVariableIntValue("DRUM_MARKS");
+  std::vector<FramePaint> marks;
+  bool marking = false;
+  const auto before = [&] {
+    marking = !cost && screen->motion().SpinPhase() == 2;
+    if (marking) meter.frame();
+    if (marking && worstShown > 0) marks.push_back({TakeMarks(), {}});
+  };
+  const auto after = [&] {
+    if (marking && worstShown > 0) marks.back().end = TakeMarks();
+  };
+  OnPaint painted(before, worstShown > 0 ? std::function<void()>(after) : std::function<void()>());
   screen->setStepObserver([&] {
     if (!cost && screen->motion().SpinPhase() != 2 && meter.started()) cost = meter.finish();
   });
@@ -402,6 +503,7 @@ SpinCost ScreenSpin(Program& p) {
   QApplication::sendEvent(screen.get(), &enter);
   while (!cost) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   cost->vertical = screen->drumView()->direction() == StripDirection::Vertical;
+  if (worstShown > 0) PrintWorstGaps(marks, worstShown);
   return *cost;
 }
 

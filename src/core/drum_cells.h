@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 struct ProgramContext;
@@ -57,6 +58,19 @@ class MemoryDrumCells final : public DrumCells {
   StripDirection direction_;
   QList<QImage> cells_;
 };
+
+// Running totals of the strip stores' reading, kept for measuring a spin:
+// nanoseconds on the steady clock, a few clock reads per cell read.
+struct DrumReadMarks {
+  std::atomic<qint64> waitNs{0};      // the paint path waiting for a read ahead
+  std::atomic<qint64> pathReadNs{0};  // cells read on the paint path itself
+  std::atomic<int> pathReads{0};
+  std::atomic<qint64> aheadNs{0};     // reads ahead, wall time on the worker
+  std::atomic<qint64> aheadCpuNs{0};  // the same, the worker's processor time
+  std::atomic<int> aheads{0};         // reads ahead finished
+  std::atomic<bool> reading{false};   // a read ahead under way
+};
+DrumReadMarks& TheDrumReadMarks();
 
 // Opens "drmwork.bmp" (vertical) or "drmworkh.bmp" (horizontal) in the program
 // folder. Null, with the reason in *problem, when the file is missing, cannot

@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 QString DrumStripFileName(StripDirection direction) {
@@ -42,7 +44,24 @@ QSize DrumStripSize(StripDirection direction, QSize cellSize, int cellCount) {
              : QSize(cellSize.width() * cellCount, cellSize.height());
 }
 
+DrumReadMarks& TheDrumReadMarks() {
+  static DrumReadMarks marks;
+  return marks;
+}
+
 namespace {
+
+qint64 SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+qint64 ThreadCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // The file's rows are blue, green, red, which is the byte order of a 32-bit
 // pixel of Format_RGB32 in memory without its last byte: each pixel is taken
@@ -120,12 +139,17 @@ class FileDrumCells final : public DrumCells {
       if (const QImage* kept = find(index)) return *kept;
       if (ahead_.index == index) {
         // Already being read: waiting for it beats reading it a second time.
+        const qint64 since = SteadyNs();
         settled_.wait(lock, [this] { return !ahead_.running; });
+        TheDrumReadMarks().waitNs += SteadyNs() - since;
         const QImage image = std::exchange(ahead_, {}).image;
         if (!image.isNull()) return keep(index, image);
       }
     }
+    const qint64 since = SteadyNs();
     QImage image = read(index);
+    TheDrumReadMarks().pathReadNs += SteadyNs() - since;
+    ++TheDrumReadMarks().pathReads;
     if (image.isNull()) return image;
     std::lock_guard lock(mutex_);
     return keep(index, image);
@@ -140,8 +164,16 @@ class FileDrumCells final : public DrumCells {
     // ones, where the paint finds it.
     if (!ahead_.image.isNull()) keep(ahead_.index, ahead_.image);
     ahead_ = {index, true, QImage()};
+    TheDrumReadMarks().reading = true;
     worker_.start([this, index] {
+      const qint64 since = SteadyNs();
+      const qint64 cpuSince = ThreadCpuNs();
       QImage image = read(index);
+      DrumReadMarks& marks = TheDrumReadMarks();
+      marks.aheadNs += SteadyNs() - since;
+      marks.aheadCpuNs += ThreadCpuNs() - cpuSince;
+      ++marks.aheads;
+      marks.reading = false;
       std::lock_guard lock(mutex_);
       ahead_.image = std::move(image);
       ahead_.running = false;
