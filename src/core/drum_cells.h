@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 struct ProgramContext;
@@ -30,9 +32,20 @@ class DrumCells {
   virtual QSize cellSize() const = 0;  // W x H
   // A null image when the cell cannot be read.
   virtual QImage cell(int index) const = 0;
+  // The part `needed` (in the cell's own pixels) of cell index, for a paint
+  // that reads only that part: a store converting the cell meanwhile waits
+  // only until those pixels are done. *whole tells whether every pixel of
+  // the image is done; while it is not, nothing outside `needed` may be read
+  // from it, and the next paint asks again.
+  virtual QImage cellPart(int index, const QRect& /*needed*/, bool* whole) const {
+    *whole = true;
+    return cell(index);
+  }
   // Starts reading cell index ahead of need, unless it is kept already or a
-  // read ahead is under way. Never waits.
-  virtual void prefetch(int /*index*/) const {}
+  // read ahead is under way. Never waits. endFirst: the cell comes into view
+  // by its last rows (vertical strip) or columns (horizontal strip), so a
+  // store that converts a cell piece by piece starts there.
+  virtual void prefetch(int /*index*/, bool /*endFirst*/ = false) const {}
   // True when cell(index) would return without reading.
   virtual bool ready(int /*index*/) const { return true; }
   // True while a read ahead is under way.
@@ -78,3 +91,9 @@ DrumReadMarks& TheDrumReadMarks();
 // asks for a rebuild through ctx.hooks.rebuildDrumPictures and opens again).
 std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirection direction,
                                          QString* problem);
+// The same, with afterBand called on the read-ahead worker each time it has
+// converted a band of cell index: rows (vertical strip) or columns
+// (horizontal strip) lo .. hi - 1 are done. A test holds the worker there.
+using DrumBandHook = std::function<void(int index, int lo, int hi)>;
+std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirection direction,
+                                         QString* problem, DrumBandHook afterBand);

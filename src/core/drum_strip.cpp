@@ -101,22 +101,27 @@ QImage NewCellImage(QSize size) {
 
 // Reads the cells of a strip file through one descriptor kept open: a strip
 // replaced by a rebuild meanwhile is still read whole, from the old file.
-// The cell named by prefetch() is read on a worker thread of this store's own;
-// the store waits for it whenever it lets go of its cells and before it closes
-// the file, so nothing outlives it.
+// The cell named by prefetch() is read on a worker thread of this store's own,
+// a band of rows (vertical strip) or columns (horizontal strip) at a time,
+// from the side that comes into view first; the paint waits only for the
+// bands it is about to show, never for the whole cell. The store waits for
+// the worker whenever it lets go of its cells and before it closes the file,
+// so nothing outlives it.
 class FileDrumCells final : public DrumCells {
  public:
   FileDrumCells(int fd, StripBitmapLayout layout, StripDirection direction, QSize cellSize,
-                int cellCount)
+                int cellCount, DrumBandHook afterBand)
       : fd_(fd),
         layout_(layout),
         direction_(direction),
         cellSize_(cellSize),
-        cellCount_(cellCount) {
+        cellCount_(cellCount),
+        afterBand_(std::move(afterBand)) {
     // One read ahead at a time: a second would only compete with the first.
     worker_.setMaxThreadCount(1);
   }
   ~FileDrumCells() override {
+    dropPending();
     worker_.waitForDone();
     ::close(fd_);
   }
@@ -126,6 +131,7 @@ class FileDrumCells final : public DrumCells {
   QSize cellSize() const override { return cellSize_; }
 
   void releaseCache() const override {
+    dropPending();
     worker_.waitForDone();
     std::lock_guard lock(mutex_);
     recent_.clear();
@@ -133,17 +139,42 @@ class FileDrumCells final : public DrumCells {
   }
 
   QImage cell(int index) const override {
+    bool whole = false;
+    return cellPart(index, QRect(QPoint(0, 0), cellSize_), &whole);
+  }
+
+  QImage cellPart(int index, const QRect& needed, bool* whole) const override {
+    *whole = true;
     if (index < 0 || index >= cellCount_) return {};
     {
       std::unique_lock lock(mutex_);
       if (const QImage* kept = find(index)) return *kept;
-      if (ahead_.index == index) {
-        // Already being read: waiting for it beats reading it a second time.
-        const qint64 since = SteadyNs();
-        settled_.wait(lock, [this] { return !ahead_.running; });
-        TheDrumReadMarks().waitNs += SteadyNs() - since;
-        const QImage image = std::exchange(ahead_, {}).image;
-        if (!image.isNull()) return keep(index, image);
+      if (ahead_.index == index || pending_.index == index) {
+        // Being read, or next to be: waiting for the bands in view beats
+        // reading the cell a second time.
+        const bool vertical = direction_ == StripDirection::Vertical;
+        const QRect part = needed.intersected(QRect(QPoint(0, 0), cellSize_));
+        const int from = vertical ? part.top() : part.left();
+        const int to = part.isEmpty() ? from : (vertical ? part.bottom() : part.right()) + 1;
+        const auto covered = [&] {
+          if (pending_.index == index) return false;
+          return ahead_.index != index || !ahead_.running ||
+                 (!part.isEmpty() && ahead_.done.first <= from && to <= ahead_.done.second);
+        };
+        if (!covered()) {
+          const qint64 since = SteadyNs();
+          settled_.wait(lock, covered);
+          TheDrumReadMarks().waitNs += SteadyNs() - since;
+        }
+        if (const QImage* kept = find(index)) return *kept;
+        if (ahead_.index == index && ahead_.running) {
+          *whole = false;
+          return ahead_.image;
+        }
+        if (ahead_.index == index) {
+          const QImage image = std::exchange(ahead_, {}).image;
+          if (!image.isNull()) return keep(index, image);
+        }
       }
     }
     const qint64 since = SteadyNs();
@@ -155,30 +186,21 @@ class FileDrumCells final : public DrumCells {
     return keep(index, image);
   }
 
-  void prefetch(int index) const override {
+  void prefetch(int index, bool endFirst) const override {
     if (index < 0 || index >= cellCount_) return;
     std::lock_guard lock(mutex_);
-    if (ahead_.running || ahead_.index == index || find(index)) return;
-    // The step that brings the cell read ahead into view asks for the one
-    // after it before the view is painted: the cell read goes with the kept
-    // ones, where the paint finds it.
-    if (!ahead_.image.isNull()) keep(ahead_.index, ahead_.image);
-    ahead_ = {index, true, QImage()};
-    TheDrumReadMarks().reading = true;
-    worker_.start([this, index] {
-      const qint64 since = SteadyNs();
-      const qint64 cpuSince = ThreadCpuNs();
-      QImage image = read(index);
-      DrumReadMarks& marks = TheDrumReadMarks();
-      marks.aheadNs += SteadyNs() - since;
-      marks.aheadCpuNs += ThreadCpuNs() - cpuSince;
-      ++marks.aheads;
-      marks.reading = false;
-      std::lock_guard lock(mutex_);
-      ahead_.image = std::move(image);
-      ahead_.running = false;
-      settled_.notify_all();
-    });
+    if (ahead_.index == index || find(index)) return;
+    // A paint shows a cell once its bands in view are done, so the drum
+    // names the next cell while the worker is still at this one: it is read
+    // as soon as the worker is free, with nothing idle between. The first
+    // cell named stays named: the drum names the one after it when it comes
+    // into view, and waits for it then.
+    if (ahead_.running) {
+      if (pending_.index < 0) pending_ = {index, endFirst};
+      return;
+    }
+    startAhead(index);
+    worker_.start([this, index, endFirst] { readAhead(index, endFirst); });
   }
 
   bool ready(int index) const override {
@@ -188,7 +210,7 @@ class FileDrumCells final : public DrumCells {
 
   bool prefetching() const override {
     std::lock_guard lock(mutex_);
-    return ahead_.running;
+    return ahead_.running || pending_.index >= 0;
   }
 
  private:
@@ -206,35 +228,153 @@ class FileDrumCells final : public DrumCells {
     return recent_.back().second;
   }
 
-  // Safe on any thread: it reads with pread and touches nothing shared.
+  // Under mutex_. The step that brings the cell read ahead into view asks
+  // for the one after it before the view is painted: the cell read goes with
+  // the kept ones, where the paint finds it.
+  void startAhead(int index) const {
+    if (!ahead_.image.isNull()) keep(ahead_.index, ahead_.image);
+    ahead_ = {index, true, QImage(), {}};
+    pending_ = {};
+    TheDrumReadMarks().reading = true;
+  }
+
+  void dropPending() const {
+    std::lock_guard lock(mutex_);
+    pending_ = {};
+  }
+
+  // On the worker: the cell named, then the one named meanwhile, if any.
+  void readAhead(int index, bool endFirst) const {
+    for (;;) {
+      readBands(index, endFirst);
+      std::lock_guard lock(mutex_);
+      if (pending_.index < 0 || find(pending_.index)) {
+        pending_ = {};
+        return;
+      }
+      index = pending_.index;
+      endFirst = pending_.endFirst;
+      startAhead(index);
+      settled_.notify_all();
+    }
+  }
+
+  // Rows (vertical strip) or columns (horizontal strip) of a cell.
+  int extent() const {
+    return direction_ == StripDirection::Vertical ? cellSize_.height() : cellSize_.width();
+  }
+  // How many rows or columns the worker converts before it tells the paint.
+  // At a full step a tenth of a cell comes into view a frame. Rows are read
+  // a megabyte at a time anyway; each band of columns costs a read per row
+  // of the cell, so they come in four (at 3840 x 2160 eight bands of
+  // columns made the worst frames of a spin late by twice as much).
+  int bandSize() const {
+    if (direction_ == StripDirection::Vertical)
+      return std::min(RowsPerRead(), (cellSize_.height() + 15) / 16);
+    return (cellSize_.width() + 3) / 4;
+  }
+  int RowsPerRead() const { return std::max<int>(1, static_cast<int>((1 << 20) / layout_.stride)); }
+
+  // On the worker: converts cell index band after band from the side that
+  // comes into view first, publishing after each how much is done.
+  void readBands(int index, bool endFirst) const {
+    const qint64 since = SteadyNs();
+    const qint64 cpuSince = ThreadCpuNs();
+    QImage image = NewCellImage(cellSize_);
+    // The pixels are written through this pointer while the paint holds
+    // copies of the image: it is taken while the image is still this
+    // thread's alone, so that no copy is made of it.
+    uchar* const bits = image.isNull() ? nullptr : image.bits();
+    const int all = extent();
+    const int band = std::max(1, bandSize());
+    {
+      std::lock_guard lock(mutex_);
+      ahead_.image = image;
+      ahead_.done = endFirst ? std::pair{all, all} : std::pair{0, 0};
+    }
+    std::pair<int, int> done = endFirst ? std::pair{all, all} : std::pair{0, 0};
+    bool failed = bits == nullptr;
+    while (!failed && done.second - done.first < all) {
+      const int from = endFirst ? std::max(0, done.first - band) : done.second;
+      const int to = endFirst ? done.first : std::min(all, done.second + band);
+      failed = !convert(index, from, to, bits, image.bytesPerLine());
+      if (failed) break;
+      done = endFirst ? std::pair{from, done.second} : std::pair{done.first, to};
+      const bool last = done.second - done.first == all;
+      if (last) finishMarks(since, cpuSince);
+      {
+        std::lock_guard lock(mutex_);
+        ahead_.done = done;
+        ahead_.running = !last;
+        settled_.notify_all();
+      }
+      if (afterBand_) afterBand_(index, done.first, done.second);
+    }
+    if (!failed) return;
+    // Nothing of a cell that could not be read is shown: the paint reads it
+    // itself, and finds the same fault.
+    finishMarks(since, cpuSince);
+    std::lock_guard lock(mutex_);
+    ahead_.image = QImage();
+    ahead_.done = {};
+    ahead_.running = false;
+    settled_.notify_all();
+  }
+
+  static void finishMarks(qint64 since, qint64 cpuSince) {
+    DrumReadMarks& marks = TheDrumReadMarks();
+    marks.aheadNs += SteadyNs() - since;
+    marks.aheadCpuNs += ThreadCpuNs() - cpuSince;
+    ++marks.aheads;
+    marks.reading = false;
+  }
+
+  // The whole cell, on the calling thread.
   QImage read(int index) const {
-    const int width = cellSize_.width();
-    const int height = cellSize_.height();
     QImage image = NewCellImage(cellSize_);
     if (image.isNull()) return image;
-    const bool vertical = direction_ == StripDirection::Vertical;
-    const int firstRow = vertical ? index * height : 0;
-    const qint64 columnOffset = vertical ? 0 : qint64(index) * width * 3;
+    if (!convert(index, 0, extent(), image.bits(), image.bytesPerLine())) return {};
+    return image;
+  }
+
+  // Converts rows (vertical strip) or columns (horizontal strip) from .. to - 1
+  // of cell index into the cell's pixels at bits. Safe on any thread: it reads
+  // with pread and touches nothing shared but those pixels.
+  bool convert(int index, int from, int to, uchar* bits, qsizetype bytesPerLine) const {
+    const int width = cellSize_.width();
+    const int height = cellSize_.height();
+    if (direction_ == StripDirection::Horizontal) {
+      // A band of columns is one piece of each of the cell's rows.
+      const qint64 columnOffset = (qint64(index) * width + from) * 3;
+      const qint64 pieceBytes = qint64(to - from) * 3;
+      std::vector<uchar> buffer(static_cast<size_t>(pieceBytes));
+      for (int y = 0; y < height; ++y) {
+        if (!ReadAt(layout_.rowOffset(layout_.fileRow(y)) + columnOffset, buffer.data(),
+                    pieceBytes))
+          return false;
+        BgrRowToRgb32(buffer.data(), to - from, bits + bytesPerLine * y + qint64(from) * 4);
+      }
+      return true;
+    }
     // Rows of a vertical cell lie next to each other in the file: read them
-    // some at a time. Those of a horizontal cell are one piece of each row.
-    const int rowsPerRead =
-        vertical ? std::max<int>(1, static_cast<int>((1 << 20) / layout_.stride)) : 1;
-    const qint64 rowBytes = vertical ? layout_.stride : qint64(width) * 3;
-    std::vector<uchar> buffer(static_cast<size_t>(rowBytes * rowsPerRead));
-    for (int y = 0; y < height; y += rowsPerRead) {
-      const int rows = std::min(rowsPerRead, height - y);
+    // some at a time.
+    const int rowsPerRead = RowsPerRead();
+    const qint64 rowBytes = layout_.stride;
+    const int firstRow = index * height;
+    std::vector<uchar> buffer(static_cast<size_t>(rowBytes * std::min(rowsPerRead, to - from)));
+    for (int y = from; y < to; y += rowsPerRead) {
+      const int rows = std::min(rowsPerRead, to - y);
       // The file rows of y .. y + rows - 1 are contiguous; the one of lowest
       // offset is the last of them in a bottom-up file.
       const int lowest = layout_.fileRow(firstRow + (layout_.bottomUp ? y + rows - 1 : y));
-      const qint64 offset = layout_.rowOffset(lowest) + columnOffset;
-      const qint64 size = vertical ? rowBytes * rows : rowBytes;
-      if (!ReadAt(offset, buffer.data(), size)) return {};
+      if (!ReadAt(layout_.rowOffset(lowest), buffer.data(), rowBytes * rows)) return false;
       for (int r = 0; r < rows; ++r) {
         const int inBuffer = layout_.bottomUp ? rows - 1 - r : r;
-        BgrRowToRgb32(buffer.data() + qint64(inBuffer) * rowBytes, width, image.scanLine(y + r));
+        BgrRowToRgb32(buffer.data() + qint64(inBuffer) * rowBytes, width,
+                      bits + bytesPerLine * (y + r));
       }
     }
-    return image;
+    return true;
   }
 
   bool ReadAt(qint64 offset, uchar* data, qint64 size) const {
@@ -249,12 +389,14 @@ class FileDrumCells final : public DrumCells {
     return true;
   }
 
-  // The cell read ahead: running while the worker reads it; then its image
-  // (null when the read failed) until it is shown or replaced.
+  // The cell read ahead: running while the worker converts it, its rows or
+  // columns done.first .. done.second - 1 finished; then its image (null when
+  // the read failed) until it is shown or replaced.
   struct Ahead {
     int index = -1;
     bool running = false;
     QImage image;
+    std::pair<int, int> done;
   };
 
   int fd_;
@@ -262,10 +404,17 @@ class FileDrumCells final : public DrumCells {
   StripDirection direction_;
   QSize cellSize_;
   int cellCount_;
+  DrumBandHook afterBand_;
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;
   mutable std::deque<std::pair<int, QImage>> recent_;
   mutable Ahead ahead_;
+  // The cell named while another is read ahead.
+  struct Pending {
+    int index = -1;
+    bool endFirst = false;
+  };
+  mutable Pending pending_;
   mutable QThreadPool worker_;
 };
 
@@ -273,6 +422,11 @@ class FileDrumCells final : public DrumCells {
 
 std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirection direction,
                                          QString* problem) {
+  return OpenDrumStrip(ctx, direction, problem, {});
+}
+
+std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirection direction,
+                                         QString* problem, DrumBandHook afterBand) {
   const auto fail = [problem](const QString& why) -> std::unique_ptr<DrumCells> {
     if (problem) *problem = why;
     return nullptr;
@@ -306,5 +460,6 @@ std::unique_ptr<DrumCells> OpenDrumStrip(const ProgramContext& ctx, StripDirecti
                     .arg(cellSize.height())
                     .arg(kinds));
   }
-  return std::make_unique<FileDrumCells>(fd, layout, direction, cellSize, kinds + 2);
+  return std::make_unique<FileDrumCells>(fd, layout, direction, cellSize, kinds + 2,
+                                         std::move(afterBand));
 }

@@ -53,7 +53,9 @@ void DrumView::readAhead(qint32 moved) {
   // down (right) the one before.
   const int next = step < 0 ? first + (between ? 2 : 1) : first - 1;
   const int index = ((next % kinds) + kinds) % kinds;
-  if (cache_.count(index) == 0) cells_->prefetch(index);
+  // The cell coming in from above (the left) shows its last rows (columns)
+  // first: the store converts it from that side.
+  if (cache_.count(index) == 0) cells_->prefetch(index, step > 0);
 }
 
 void DrumView::setPanel(PanelKind kind, std::array<qint16, 3> faces, qint32 offset, int jitter) {
@@ -65,23 +67,43 @@ void DrumView::setPanel(PanelKind kind, std::array<qint16, 3> faces, qint32 offs
   update();
 }
 
-const QImage& DrumView::cellImage(int index) {
+const QImage& DrumView::cellImage(int index, const QRect& needed) {
   // The last two cells show the first two kinds again: one picture serves both.
   const int kinds = kindCells();
   if (kinds > 0 && index >= kinds && index < kinds + 2) index -= kinds;
   auto found = cache_.find(index);
-  if (found != cache_.end()) return found->second;
+  if (found != cache_.end() && found->second.whole) return found->second.image;
   // Kept in the format the window is painted in, so that drawing a cell is a
   // plain copy; only the cells seen last are kept.
-  QImage image = cells_ ? cells_->cell(index) : QImage();
-  if (!image.isNull() && image.format() != QImage::Format_RGB32)
+  bool whole = true;
+  QImage image = cells_ ? cells_->cellPart(index, needed, &whole) : QImage();
+  if (whole && !image.isNull() && image.format() != QImage::Format_RGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
+  if (found != cache_.end()) {
+    found->second = {std::move(image), whole};
+    return found->second.image;
+  }
   if (static_cast<int>(recent_.size()) >= keptCellLimit()) {
     cache_.erase(recent_.back());
     recent_.pop_back();
   }
   recent_.push_front(index);
-  return cache_[index] = std::move(image);
+  return (cache_[index] = {std::move(image), whole}).image;
+}
+
+// Only the part of the cell inside the window is asked for and painted: of a
+// cell still being converted, that part is done and nothing else is read.
+void DrumView::paintCell(QPainter& painter, int index, QPoint place) {
+  const QSize cellSize = cells_ ? cells_->cellSize() : size();
+  const QRect shown = QRect(place, cellSize).intersected(rect());
+  if (shown.isEmpty()) return;
+  const QImage& image = cellImage(index, shown.translated(-place));
+  if (image.isNull()) {
+    painter.fillRect(QRect(place, size()), palette().color(QPalette::Window));
+    return;
+  }
+  const QRect target = QRect(place, image.size()).intersected(rect());
+  painter.drawImage(target, image, target.translated(-place));
 }
 
 int DrumView::keptCellLimit() const {
@@ -144,12 +166,7 @@ void DrumView::paintStrip(QPainter& painter) {
   const int start = static_cast<int>(first * cell - travelled);
   // The strip box stands one pixel before the window's edge across its axis.
   for (int index = first, at = start; at < cell; ++index, at += cell) {
-    const QImage& image = cellImage(index);
-    const QPoint place = vertical ? QPoint(-1, at) : QPoint(at, -1);
-    if (image.isNull())
-      painter.fillRect(QRect(place, size()), palette().color(QPalette::Window));
-    else
-      painter.drawImage(place, image);
+    paintCell(painter, index, vertical ? QPoint(-1, at) : QPoint(at, -1));
   }
 }
 
@@ -161,12 +178,8 @@ void DrumView::paintPanel(QPainter& painter) {
   for (int face = 0; face < faces; ++face) {
     const int along = (vertical ? origin.x() : origin.y()) + face * extent;
     if (along + extent <= 0 || along >= extent) continue;  // out of view
-    const QImage& image = cellImage(faces_[static_cast<size_t>(face)]);
-    const QPoint place = vertical ? QPoint(along, origin.y()) : QPoint(origin.x(), along);
-    if (image.isNull())
-      painter.fillRect(QRect(place, size()), palette().color(QPalette::Window));
-    else
-      painter.drawImage(place, image);
+    paintCell(painter, faces_[static_cast<size_t>(face)],
+              vertical ? QPoint(along, origin.y()) : QPoint(origin.x(), along));
   }
   // The lines between the faces and at both ends.
   painter.setPen(Qt::black);

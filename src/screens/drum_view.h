@@ -45,7 +45,8 @@ class DrumView final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const QImage& cellImage(int index);
+  const QImage& cellImage(int index, const QRect& needed);
+  void paintCell(class QPainter& painter, int index, QPoint place);
   int kindCells() const;
   void readAhead(qint32 moved);
   void paintStrip(class QPainter& painter);
@@ -60,7 +61,13 @@ class DrumView final : public QWidget {
   int jitter_ = 0;
   int keptCellLimit() const;
 
-  std::map<int, QImage> cache_;
+  // A cell the strip store is still converting is kept with whole false and
+  // asked for again on every paint until it is done.
+  struct Kept {
+    QImage image;
+    bool whole = true;
+  };
+  std::map<int, Kept> cache_;
   // The cells kept, the one shown last first.
   std::deque<int> recent_;
 };

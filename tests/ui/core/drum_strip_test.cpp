@@ -1,7 +1,8 @@
 // The drum strips as files: the cell geometry read back by Qt's own bitmap
 // reader and by the cell reader, the checks at open, strips larger than Qt's
-// image limit, a writer killed midway, the cell a moving drum reads ahead, and
-// the kinds a drum shows as its strip passes either end.
+// image limit, a writer killed midway, the cell a moving drum reads ahead (and
+// shows while only part of it is converted), and the kinds a drum shows as
+// its strip passes either end.
 #include "core/drum_strip.h"
 #include "engine/durable_file.h"
 #include "screens/drum_view.h"
@@ -11,7 +12,14 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -106,6 +114,10 @@ class DrumStripTest : public QObject {
   void lettingGoWaitsForTheReadAhead();
   void theKindsInViewFollowTheStripRoundItsEnds_data();
   void theKindsInViewFollowTheStripRoundItsEnds();
+  void aCellIsShownBandByBandAsItIsConverted_data();
+  void aCellIsShownBandByBandAsItIsConverted();
+  void aDrumPaintsCellsPartlyConvertedExactly_data();
+  void aDrumPaintsCellsPartlyConvertedExactly();
 };
 
 void DrumStripTest::cellsAreLaidOutAsScreensExpect_data() {
@@ -294,10 +306,11 @@ namespace {
 
 // A drum on a 6-kind strip file of 64 x 48 cells, shown, at rest on kind 0.
 struct ShownDrum {
-  explicit ShownDrum(StripDirection direction) : view(direction, nullptr) {
+  explicit ShownDrum(StripDirection direction, DrumBandHook afterBand = {})
+      : view(direction, nullptr) {
     PrepareContext(program, kCell, 6);
     if (!WriteStrip(program.folder.path(), {direction, kCell, 6, kBackground}, Quarters)) return;
-    auto opened = OpenDrumStrip(program.ctx, direction, nullptr);
+    auto opened = OpenDrumStrip(program.ctx, direction, nullptr, std::move(afterBand));
     cells = opened.get();
     view.setCells(std::move(opened));
     view.resize(kCell);
@@ -435,6 +448,285 @@ void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds() {
                               .arg(shown.pixelColor(point).name())));
     }
   }
+}
+
+namespace {
+
+// Holds the read-ahead worker once it has converted `held` bands of a cell,
+// until released (or, so that a store waiting for a band never converted
+// fails a test instead of hanging it, for ten seconds). extent: the cell's
+// rows (vertical strip) or columns (horizontal strip).
+class BandGate {
+ public:
+  BandGate(int held, int extent) : held_(held), extent_(extent) {}
+  DrumBandHook hook() {
+    return [this](int index, int lo, int hi) { converted(index, lo, hi); };
+  }
+  // Waits until the worker is held (or has finished the cell); the rows or
+  // columns done then.
+  std::pair<int, int> waitHeld() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10),
+                      [this] { return bands_ > 0 && (holding_ || whole_); });
+    return done_;
+  }
+  // Lets the read under way go on to the end, or until `bands` are done.
+  void release(int bands = 1 << 30) {
+    std::lock_guard lock(mutex_);
+    allowed_ = bands;
+    changed_.notify_all();
+  }
+  // Holds no read any more: the test is over, or failed midway.
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  int bands() {
+    std::lock_guard lock(mutex_);
+    return bands_;
+  }
+  std::pair<int, int> done() {
+    std::lock_guard lock(mutex_);
+    return done_;
+  }
+  // The cell whose read is held, or -1.
+  int heldCell() {
+    std::lock_guard lock(mutex_);
+    return holding_ ? index_ : -1;
+  }
+
+ private:
+  void converted(int index, int lo, int hi) {
+    std::unique_lock lock(mutex_);
+    if (whole_) {  // a new read
+      bands_ = 0;
+      allowed_ = held_;
+    }
+    ++bands_;
+    index_ = index;
+    done_ = {lo, hi};
+    whole_ = lo == 0 && hi == extent_;
+    holding_ = !whole_ && !open_ && bands_ >= allowed_;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(10),
+                      [this] { return bands_ < allowed_ || whole_ || open_; });
+    holding_ = false;
+  }
+
+  const int held_;
+  const int extent_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int allowed_ = 0;
+  int bands_ = 0;
+  int index_ = -1;
+  bool whole_ = true;
+  bool holding_ = false;
+  bool open_ = false;
+  std::pair<int, int> done_;
+};
+
+QRect Part(StripDirection direction, QSize cell, int from, int to) {
+  return direction == StripDirection::Vertical ? QRect(0, from, cell.width(), to - from)
+                                               : QRect(from, 0, to - from, cell.height());
+}
+
+}  // namespace
+
+void DrumStripTest::aCellIsShownBandByBandAsItIsConverted_data() {
+  QTest::addColumn<int>("direction");
+  QTest::addColumn<QSize>("cell");
+  QTest::addColumn<int>("index");
+  QTest::addColumn<bool>("endFirst");
+  QTest::addColumn<int>("held");       // bands converted when the paint first asks
+  QTest::addColumn<bool>("otherEnd");  // then asks for the far end instead of the next row
+  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
+    const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
+    const int dir = static_cast<int>(d);
+    // 257 x 193: bands that do not divide the cell, a last band shorter
+    // than the others, rows padded in the file.
+    QTest::addRow("%s, odd size, from the start, one band", name)
+        << dir << QSize(257, 193) << 1 << false << 1 << false;
+    QTest::addRow("%s, odd size, from the end, one band", name)
+        << dir << QSize(257, 193) << 1 << true << 1 << false;
+    // The strip's last cell (the first rows of a bottom-up file).
+    QTest::addRow("%s, last cell, from the end, two bands", name)
+        << dir << QSize(257, 193) << 4 << true << 2 << false;
+    QTest::addRow("%s, first cell, all but the last band", name)
+        << dir << QSize(64, 48) << 0 << false << 7 << false;
+    // The strip turned while the cell was read from the other side: the
+    // far end waits for the whole cell.
+    QTest::addRow("%s, turned, from the start", name)
+        << dir << QSize(257, 193) << 2 << false << 1 << true;
+    QTest::addRow("%s, turned, from the end", name)
+        << dir << QSize(64, 48) << 2 << true << 3 << true;
+  }
+}
+
+// The store converts a cell read ahead band by band from the side named, and
+// gives a paint the part it asks for as soon as that part is done: exactly
+// the file's pixels there, never waiting for the rest; a part not yet done
+// waits for its band.
+void DrumStripTest::aCellIsShownBandByBandAsItIsConverted() {
+  QFETCH(int, direction);
+  QFETCH(QSize, cell);
+  QFETCH(int, index);
+  QFETCH(bool, endFirst);
+  QFETCH(int, held);
+  QFETCH(bool, otherEnd);
+  const auto dir = static_cast<StripDirection>(direction);
+  const bool vertical = dir == StripDirection::Vertical;
+  const int extent = vertical ? cell.height() : cell.width();
+  TestProgram program;
+  PrepareContext(program, cell, 3);
+  QVERIFY(WriteStrip(program.folder.path(), {dir, cell, 3, kBackground}, Quarters));
+  const QPoint origin =
+      vertical ? QPoint(0, index * cell.height()) : QPoint(index * cell.width(), 0);
+  const QImage expected = QImage(program.path(DrumStripFileName(dir)))
+                              .copy(QRect(origin, cell))
+                              .convertToFormat(QImage::Format_RGB32);
+  QVERIFY(!expected.isNull());
+
+  BandGate gate(held, extent);
+  QString problem;
+  auto cells = OpenDrumStrip(program.ctx, dir, &problem, gate.hook());
+  QVERIFY2(cells, qPrintable(problem));
+  const auto letGo = qScopeGuard([&gate] { gate.open(); });
+  cells->prefetch(index, endFirst);
+  const auto [lo, hi] = gate.waitHeld();
+  QCOMPARE(gate.bands(), held);
+  // From the side named, and not the whole cell.
+  QVERIFY2(endFirst ? hi == extent && lo > 0 : lo == 0 && hi < extent,
+           qPrintable(QStringLiteral("%1 .. %2 of %3").arg(lo).arg(hi).arg(extent)));
+  QVERIFY(cells->prefetching());
+  QVERIFY(!cells->ready(index));
+
+  // What is done, to its first and last row or column, is shown at once.
+  bool whole = true;
+  QImage image = cells->cellPart(index, Part(dir, cell, lo, hi), &whole);
+  QVERIFY(!whole);
+  QCOMPARE(gate.bands(), held);
+  QCOMPARE(image.copy(Part(dir, cell, lo, hi)), expected.copy(Part(dir, cell, lo, hi)));
+
+  // One row or column past it (or the far end) waits for its band (or for
+  // every band), released a while later from another thread.
+  const int asked = otherEnd ? (endFirst ? 0 : extent - 1) : (endFirst ? lo - 1 : hi);
+  std::atomic<bool> released = false;
+  std::thread releaser([&gate, &released, held, otherEnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    released = true;
+    gate.release(otherEnd ? 1 << 30 : held + 1);
+  });
+  image = cells->cellPart(index, Part(dir, cell, asked, asked + 1), &whole);
+  const bool shownAfterRelease = released;
+  releaser.join();
+  QVERIFY2(shownAfterRelease, qPrintable(QStringLiteral("row or column %1 shown before its band "
+                                                        "was converted")
+                                             .arg(asked)));
+  QCOMPARE(image.copy(Part(dir, cell, asked, asked + 1)),
+           expected.copy(Part(dir, cell, asked, asked + 1)));
+  if (otherEnd) QVERIFY(whole);
+
+  gate.release();
+  QCOMPARE(cells->cell(index), expected);
+  QVERIFY(cells->ready(index));
+  QVERIFY(!cells->prefetching());
+}
+
+void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly_data() {
+  QTest::addColumn<int>("direction");
+  QTest::addColumn<int>("held");         // bands of each read ahead done before the worker is held
+  QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
+  QTest::addColumn<bool>("inPart");      // some cell is shown while only part of it is done
+  // Cells of 64 x 48 come in bands of 3 rows or 8 columns. Each cell comes
+  // in by its last rows (columns) moving back and by its first ones moving
+  // on: a tenth of it is done and shown, two tenths wait.
+  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
+    const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
+    const int dir = static_cast<int>(d);
+    const int held = d == StripDirection::Vertical ? 2 : 1;
+    QTest::addRow("%s, back past the start", name)
+        << dir << held << QList<int>{59, 49, 48, 47, 39, 38} << true;
+    QTest::addRow("%s, back past the start, then on past the end", name)
+        << dir << held << QList<int>{59, 1, 11, 12} << true;
+    QTest::addRow("%s, on from rest", name) << dir << held << QList<int>{1, 11, 12} << true;
+  }
+  // A jump onto the far end of cell 2 while it is read from its first rows
+  // or columns: the paint waits for the whole cell.
+  QTest::newRow("vertical, jump onto the cell being read")
+      << static_cast<int>(StripDirection::Vertical) << 2 << QList<int>{1, 29} << false;
+  QTest::newRow("horizontal, jump onto the cell being read")
+      << static_cast<int>(StripDirection::Horizontal) << 1 << QList<int>{1, 29} << false;
+}
+
+// Wherever the strip stands and however it came there, the drum paints
+// exactly what a drum with every cell whole in memory paints, while the cell
+// coming into view is still being converted: the part in view is shown once
+// done, and a part not done is waited for.
+void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly() {
+  QFETCH(int, direction);
+  QFETCH(int, held);
+  QFETCH(QList<int>, path);
+  QFETCH(bool, inPart);
+  const auto dir = static_cast<StripDirection>(direction);
+  const bool vertical = dir == StripDirection::Vertical;
+  const int along = vertical ? ShownDrum::kCell.height() : ShownDrum::kCell.width();
+  BandGate gate(held, along);
+  ShownDrum drum(dir, gate.hook());
+  QVERIFY(drum.cells);
+  const auto letGo = qScopeGuard([&gate] { gate.open(); });
+  // The same strip, every cell read whole by Qt's own reader.
+  const QImage strip(drum.program.path(DrumStripFileName(dir)));
+  QList<QImage> whole;
+  for (int i = 0; i < 8; ++i)
+    whole << strip
+                 .copy(QRect(vertical ? QPoint(0, i * along) : QPoint(i * along, 0),
+                             ShownDrum::kCell))
+                 .convertToFormat(QImage::Format_RGB32);
+  DrumView reference(dir, nullptr);
+  reference.setCells(std::make_unique<MemoryDrumCells>(dir, whole));
+  reference.resize(ShownDrum::kCell);
+  reference.show();
+
+  int shownInPart = 0;
+  int waited = 0;
+  for (int tenths : path) {
+    const int travelled = tenths * along / 10;
+    drum.view.setStripOffset(-travelled);
+    reference.setStripOffset(-travelled);
+    // A paint that needs a band not yet converted waits for it: the worker
+    // is let go when the paint has not come back in half a second.
+    std::mutex mutex;
+    std::condition_variable painted;
+    bool done = false;
+    bool released = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (!painted.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+        released = true;
+        gate.release();
+      }
+    });
+    const QImage shown = drum.view.grab().toImage();
+    const int heldCell = gate.heldCell();
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    painted.notify_all();
+    watchdog.join();
+    waited += released ? 1 : 0;
+    const int first = travelled / along;
+    if (heldCell >= 0 &&
+        (heldCell == first % 6 || (travelled % along && heldCell == (first + 1) % 6)))
+      ++shownInPart;
+    QVERIFY2(shown == reference.grab().toImage(),
+             qPrintable(QStringLiteral("at %1 tenths").arg(tenths)));
+  }
+  gate.release();
+  QVERIFY(waited > 0);
+  QCOMPARE(shownInPart > 0, inPart);
 }
 
 QTEST_MAIN(DrumStripTest)
