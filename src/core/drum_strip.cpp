@@ -266,12 +266,13 @@ class FileDrumCells final : public DrumCells {
   // How many rows or columns the worker converts before it tells the paint.
   // At a full step a tenth of a cell comes into view a frame. Rows are read
   // a megabyte at a time anyway; each band of columns costs a read per row
-  // of the cell, so they come in four (at 3840 x 2160 eight bands of
-  // columns made the worst frames of a spin late by twice as much).
+  // of the cell, so a cell has two (in spins at 3840 x 2160 on a quiet
+  // machine the worst frame gaps were 27-42 ms with two, 46-53 ms with four
+  // and 83-92 ms with eight).
   int bandSize() const {
     if (direction_ == StripDirection::Vertical)
       return std::min(RowsPerRead(), (cellSize_.height() + 15) / 16);
-    return (cellSize_.width() + 3) / 4;
+    return (cellSize_.width() + 1) / 2;
   }
   int RowsPerRead() const { return std::max<int>(1, static_cast<int>((1 << 20) / layout_.stride)); }
 

@@ -537,23 +537,25 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted_data() {
   for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
     const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
     const int dir = static_cast<int>(d);
+    const bool vertical = d == StripDirection::Vertical;
     // 257 x 193: bands that do not divide the cell, a last band shorter
-    // than the others, rows padded in the file.
+    // than the others, rows padded in the file. A vertical cell has up to
+    // sixteen bands, a horizontal one two.
     QTest::addRow("%s, odd size, from the start, one band", name)
         << dir << QSize(257, 193) << 1 << false << 1 << false;
     QTest::addRow("%s, odd size, from the end, one band", name)
         << dir << QSize(257, 193) << 1 << true << 1 << false;
     // The strip's last cell (the first rows of a bottom-up file).
-    QTest::addRow("%s, last cell, from the end, two bands", name)
-        << dir << QSize(257, 193) << 4 << true << 2 << false;
+    QTest::addRow("%s, last cell, from the end", name)
+        << dir << QSize(257, 193) << 4 << true << (vertical ? 2 : 1) << false;
     QTest::addRow("%s, first cell, all but the last band", name)
-        << dir << QSize(64, 48) << 0 << false << (d == StripDirection::Vertical ? 15 : 3) << false;
+        << dir << QSize(64, 48) << 0 << false << (vertical ? 15 : 1) << false;
     // The strip turned while the cell was read from the other side: the
     // far end waits for the whole cell.
     QTest::addRow("%s, turned, from the start", name)
         << dir << QSize(257, 193) << 2 << false << 1 << true;
     QTest::addRow("%s, turned, from the end", name)
-        << dir << QSize(64, 48) << 2 << true << 3 << true;
+        << dir << QSize(64, 48) << 2 << true << (vertical ? 3 : 1) << true;
   }
 }
 
@@ -632,9 +634,9 @@ void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly_data() {
   QTest::addColumn<int>("held");         // bands of each read ahead done before the worker is held
   QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
   QTest::addColumn<bool>("inPart");      // some cell is shown while only part of it is done
-  // Cells of 64 x 48 come in bands of 3 rows or 16 columns. Each cell comes
+  // Cells of 64 x 48 come in bands of 3 rows or 32 columns. Each cell comes
   // in by its last rows (columns) moving back and by its first ones moving
-  // on: a tenth of it is done and shown, three tenths wait (or the cell
+  // on: a tenth of it is done and shown, more of it waits (or the cell
   // waits for the one read before it).
   for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
     const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
@@ -643,8 +645,8 @@ void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly_data() {
     QTest::addRow("%s, back past the start", name)
         << dir << held << QList<int>{59, 49, 48, 47, 39, 38} << true;
     QTest::addRow("%s, back past the start, then on past the end", name)
-        << dir << held << QList<int>{59, 1, 11, 13} << true;
-    QTest::addRow("%s, on from rest", name) << dir << held << QList<int>{1, 11, 13} << true;
+        << dir << held << QList<int>{59, 1, 11, 16} << true;
+    QTest::addRow("%s, on from rest", name) << dir << held << QList<int>{1, 11, 16} << true;
   }
   // A jump onto the far end of cell 2 while it is read from its first rows
   // or columns: the paint waits for the whole cell.
