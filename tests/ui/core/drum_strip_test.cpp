@@ -539,8 +539,8 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted_data() {
     const int dir = static_cast<int>(d);
     const bool vertical = d == StripDirection::Vertical;
     // 257 x 193: bands that do not divide the cell, a last band shorter
-    // than the others, rows padded in the file. A vertical cell has up to
-    // sixteen bands, a horizontal one two.
+    // than the others, rows padded in the file. A vertical cell's bands are
+    // a sixteenth of its rows, a horizontal cell has two.
     QTest::addRow("%s, odd size, from the start, one band", name)
         << dir << QSize(257, 193) << 1 << false << 1 << false;
     QTest::addRow("%s, odd size, from the end, one band", name)
