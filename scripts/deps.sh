@@ -4,7 +4,7 @@ POMU_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libssl-dev
-  libx11-dev libxfixes-dev
+  libx11-dev libxfixes-dev libfontconfig-dev
   libpq-dev postgresql
   fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-alsa

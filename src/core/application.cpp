@@ -15,10 +15,59 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTranslator>
+
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+// Qt reads fontconfig's settings and lists the installed fonts at the first
+// text a window lays out: tens of milliseconds that the main window's first
+// label would wait for. A thread of its own does it ahead: fontconfig's
+// settings while the application connects to the display, then Qt's list
+// (the font database may be asked from any thread) while the data folder,
+// the icon, the settings and the data files are read.
+class FontListAhead {
+ public:
+  FontListAhead()
+      : thread_([made = made_.get_future()]() mutable {
+          FcInit();
+          if (made.get()) QFontDatabase::families();
+        }) {}
+  FontListAhead(const FontListAhead&) = delete;
+  FontListAhead& operator=(const FontListAhead&) = delete;
+  ~FontListAhead() {
+    tell(false);
+    wait();
+  }
+
+  void listOnceTheApplicationIsMade() { tell(true); }
+  // Before the application is destroyed: the list belongs to it.
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void tell(bool applicationMade) {
+    if (told_) return;
+    told_ = true;
+    made_.set_value(applicationMade);
+  }
+
+  std::promise<bool> made_;
+  bool told_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
 
 bool InstallQtJapaneseTexts(QCoreApplication& app) {
   // Owned by the application, so that it outlives every window that asks it.
@@ -32,12 +81,16 @@ bool InstallQtJapaneseTexts(QCoreApplication& app) {
 }
 
 int RunProgram(int argc, char* argv[], const MenuWiring& wireMenu, const HookWiring& wireHooks) {
+  FontListAhead fonts;
   QApplication app(argc, argv);
+  // Done with the fonts before the application goes, however the start ends.
+  const auto fontsDone = qScopeGuard([&fonts] { fonts.wait(); });
   MarkStartUp("application");
   QApplication::setApplicationName(QStringLiteral("pomurika"));
   InstallJapaneseFontSubstitutes();
   QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   MarkStartUp("font");
+  fonts.listOnceTheApplicationIsMade();
   // Message-box buttons and Qt's other own texts read はい / いいえ / キャンセル.
   InstallQtJapaneseTexts(app);
   MarkStartUp("translations");
