@@ -46,3 +46,31 @@ set(POMU_PCH_QT_CORE <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QStrin
 set(POMU_PCH_QT_WIDGETS ${POMU_PCH_QT_CORE} <QAbstractButton> <QApplication> <QCheckBox>
   <QComboBox> <QGroupBox> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMouseEvent> <QPainter>
   <QPixmap> <QRadioButton> <QScrollBar> <QTimer> <QWidget>)
+
+# moc reads every header a file includes, along the whole include path, for
+# the macros they define: with the Qt headers behind them that was most of a
+# second a file, and half of AUTOMOC's time in a build from nothing. Our
+# Q_OBJECT classes use no macro of another header, so moc is given each file
+# alone (checked when this was set: the moc output of every file of the tree
+# is the same byte for byte), and the file's own #includes are left to the
+# compiler. Called once every target is made.
+function(pomu_moc_alone)
+  get_target_property(POMU_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-alone.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-alone.sh.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+  endwhile()
+endfunction()
