@@ -51,9 +51,11 @@ set(POMU_PCH_QT_WIDGETS ${POMU_PCH_QT_CORE} <QAbstractButton> <QApplication> <QC
 # the macros they define: with the Qt headers behind them that was most of a
 # second a file, and half of AUTOMOC's time in a build from nothing. Our
 # Q_OBJECT classes use no macro of another header, so moc is given each file
-# alone (checked when this was set: the moc output of every file of the tree
-# is the same byte for byte), and the file's own #includes are left to the
-# compiler. Called once every target is made.
+# alone, and the file's own #includes are left to the compiler. Checked when
+# this was set, on all 107 files the tree gives moc: the same meta-object
+# code; only the #include <QtGui/qtextcursor.h> that Qt's qtextdocument.h
+# asks moc to add for its own class is no longer added to eleven of them.
+# Called once every target is made.
 function(pomu_moc_alone)
   get_target_property(POMU_QT_MOC Qt6::moc IMPORTED_LOCATION)
   set(wrapper ${CMAKE_BINARY_DIR}/moc-alone.sh)
