@@ -98,13 +98,13 @@ void* NewLargeBlock(size_t bytes) {
 }
 
 // The memory of large cells that no picture holds any more, kept (two
-// blocks) for the next cells. Fresh huge pages are not always at hand:
-// during spins at 3840 x 2160 the kernel at times took 80-150 ms to put
-// together the pages of one 33 MB cell, several cells in a row, and the
-// paint waited for it. A block let go and taken again never raises the
-// peak: a cell takes fresh memory only when none is kept. (One block kept
-// served every other cell: a drum's view and its store let go of cells in
-// turns.)
+// blocks) for the next cells while a strip store is open. Fresh huge pages
+// are not always at hand: during spins at 3840 x 2160 the kernel at times
+// took 60-200 ms to put together the pages of one 33 MB cell, several cells
+// in a row, and the paint waited for it. A block let go and taken again
+// never raises the peak: a cell takes fresh memory only when none is kept.
+// (One block kept served every other cell: a drum's view and its store let
+// go of cells in turns.)
 class CellMemory {
  public:
   static CellMemory& instance() {
@@ -123,14 +123,26 @@ class CellMemory {
     {
       std::lock_guard lock(mutex_);
       for (Block& block : spare_)
-        if (!block.data) {
+        if (stores_ > 0 && !block.data) {
           block = {data, bytes};
           return;
         }
     }
     std::free(data);
   }
-  // The drum is put away: the blocks kept go back to the system.
+  // A store opens and closes: once none is open, no block is kept.
+  void open() {
+    std::lock_guard lock(mutex_);
+    ++stores_;
+  }
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      --stores_;
+    }
+    release();
+  }
+  // A drum is put away: the blocks kept go back to the system.
   void release() {
     std::array<Block, 2> kept;
     {
@@ -146,6 +158,7 @@ class CellMemory {
     size_t bytes = 0;
   };
   std::mutex mutex_;
+  int stores_ = 0;
   std::array<Block, 2> spare_;
 };
 
@@ -196,12 +209,13 @@ class FileDrumCells final : public DrumCells {
         afterBand_(std::move(afterBand)) {
     // One read ahead at a time: a second would only compete with the first.
     worker_.setMaxThreadCount(1);
+    CellMemory::instance().open();
   }
   ~FileDrumCells() override {
     dropPending();
     worker_.waitForDone();
     ::close(fd_);
-    CellMemory::instance().release();
+    CellMemory::instance().close();
   }
 
   StripDirection direction() const override { return direction_; }
