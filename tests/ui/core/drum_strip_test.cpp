@@ -89,6 +89,13 @@ void PrepareContext(TestProgram& program, QSize cellSize, int kinds) {
   program.ctx.env.KindCount = static_cast<qint16>(kinds);
 }
 
+// Cell i of a strip as Qt's own reader reads the strip file.
+QImage QtCell(const QImage& strip, StripDirection direction, QSize cell, int i) {
+  const QPoint origin = direction == StripDirection::Vertical ? QPoint(0, i * cell.height())
+                                                              : QPoint(i * cell.width(), 0);
+  return strip.copy(QRect(origin, cell)).convertToFormat(QImage::Format_RGB32);
+}
+
 long PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -421,16 +428,12 @@ void DrumStripTest::aCellStillShownIsNeverReadOver_data() {
 void DrumStripTest::aCellStillShownIsNeverReadOver() {
   QFETCH(int, direction);
   const auto dir = static_cast<StripDirection>(direction);
-  const bool vertical = dir == StripDirection::Vertical;
   const QSize cell(1024, 768);
   TestProgram program;
   PrepareContext(program, cell, 3);
   QVERIFY(WriteStrip(program.folder.path(), {dir, cell, 3, kBackground}, Quarters));
   const QImage strip(program.path(DrumStripFileName(dir)));
-  const auto cellOf = [&](int i) {
-    const QPoint origin = vertical ? QPoint(0, i * cell.height()) : QPoint(i * cell.width(), 0);
-    return strip.copy(QRect(origin, cell)).convertToFormat(QImage::Format_RGB32);
-  };
+  const auto cellOf = [&](int i) { return QtCell(strip, dir, cell, i); };
   auto cells = OpenDrumStrip(program.ctx, dir, nullptr);
   QVERIFY(cells);
   QImage shown;
@@ -654,10 +657,7 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted() {
   QVERIFY(WriteStrip(program.folder.path(), {dir, cell, 3, kBackground}, Quarters));
   // Each cell as Qt reads the bottom-up file the writer wrote.
   const QImage strip(program.path(DrumStripFileName(dir)));
-  const auto cellOf = [&](int i) {
-    const QPoint origin = vertical ? QPoint(0, i * cell.height()) : QPoint(i * cell.width(), 0);
-    return strip.copy(QRect(origin, cell)).convertToFormat(QImage::Format_RGB32);
-  };
+  const auto cellOf = [&](int i) { return QtCell(strip, dir, cell, i); };
   const QImage expected = cellOf(index);
   QVERIFY(!expected.isNull());
   if (topDown) QVERIFY(MakeTopDown(program.path(DrumStripFileName(dir))));
