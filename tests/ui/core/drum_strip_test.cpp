@@ -423,8 +423,8 @@ void DrumStripTest::aCellStillShownIsNeverReadOver_data() {
 
 // A new cell is read into the memory of a cell no picture holds any more
 // (cells of 1024 x 768, 3 MB, are large enough): a cell a paint still holds
-// keeps its pixels, and every cell read into used memory is the file's,
-// whole.
+// keeps its pixels, every cell read into used memory is the file's, whole,
+// and a read that fails there shows nothing of what the memory held.
 void DrumStripTest::aCellStillShownIsNeverReadOver() {
   QFETCH(int, direction);
   const auto dir = static_cast<StripDirection>(direction);
@@ -446,6 +446,13 @@ void DrumStripTest::aCellStillShownIsNeverReadOver() {
     if (shown.isNull()) shown = read;
     QVERIFY(shown == cellOf(0));
   }
+  // Cells 2, 3 and 4 are kept; cell 0, read ahead from a file cut short
+  // meanwhile, is not there to show.
+  QVERIFY(QFile(program.path(DrumStripFileName(dir))).resize(kStripHeaderSize));
+  cells->prefetch(0, false);
+  QVERIFY(cells->cell(0).isNull());
+  QVERIFY(!cells->ready(0));
+  QVERIFY(shown == cellOf(0));
 }
 
 void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
