@@ -107,9 +107,11 @@ void* NewLargeBlock(size_t bytes) {
 // go of cells in turns.)
 class CellMemory {
  public:
+  // Never destroyed: a picture let go during the program's exit still
+  // finds it.
   static CellMemory& instance() {
-    static CellMemory memory;
-    return memory;
+    static auto* const memory = new CellMemory;
+    return *memory;
   }
   void* take(size_t bytes) {
     {
