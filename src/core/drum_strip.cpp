@@ -10,13 +10,11 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -83,113 +81,23 @@ void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
   }
 }
 
-// A block of fresh memory for a large picture or buffer. A 2160p cell is
-// 33 MB: in fresh memory every 4 KB page faults on its first write, which
-// took a third of a cell's read. Large blocks are placed on 2 MB boundaries
-// and offered to the kernel for huge pages, so that a cell takes a few dozen
-// faults instead of thousands. Freed with std::free; null when out of memory.
-constexpr size_t kHugePage = size_t(2) << 20;
-void* NewLargeBlock(size_t bytes) {
-  if (bytes < kHugePage) return std::malloc(bytes);
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* data = std::aligned_alloc(kHugePage, rounded);
-  if (data) ::madvise(data, rounded, MADV_HUGEPAGE);
-  return data;
-}
-
-// The memory of large cells that no picture holds any more, kept (two
-// blocks) for the next cells while a strip store is open. Fresh huge pages
-// are not always at hand: during spins at 3840 x 2160 the kernel at times
-// took 60-200 ms to put together the pages of one 33 MB cell, several cells
-// in a row, and the paint waited for it. A block let go and taken again
-// never raises the peak: a cell takes fresh memory only when none is kept.
-// (One block kept served every other cell: a drum's view and its store let
-// go of cells in turns.)
-class CellMemory {
- public:
-  // Never destroyed: a picture let go during the program's exit still
-  // finds it.
-  static CellMemory& instance() {
-    static auto* const memory = new CellMemory;
-    return *memory;
-  }
-  void* take(size_t bytes) {
-    {
-      std::lock_guard lock(mutex_);
-      for (Block& block : spare_)
-        if (block.data && block.bytes == bytes) return std::exchange(block.data, nullptr);
-    }
-    return NewLargeBlock(bytes);
-  }
-  void give(void* data, size_t bytes) {
-    {
-      std::lock_guard lock(mutex_);
-      for (Block& block : spare_)
-        if (stores_ > 0 && !block.data) {
-          block = {data, bytes};
-          return;
-        }
-    }
-    std::free(data);
-  }
-  // A store opens and closes: once none is open, no block is kept.
-  void open() {
-    std::lock_guard lock(mutex_);
-    ++stores_;
-  }
-  void close() {
-    {
-      std::lock_guard lock(mutex_);
-      --stores_;
-    }
-    release();
-  }
-  // A drum is put away: the blocks kept go back to the system.
-  void release() {
-    std::array<Block, 2> kept;
-    {
-      std::lock_guard lock(mutex_);
-      kept = std::exchange(spare_, {});
-    }
-    for (const Block& block : kept) std::free(block.data);
-  }
-
- private:
-  struct Block {
-    void* data = nullptr;
-    size_t bytes = 0;
-  };
-  std::mutex mutex_;
-  int stores_ = 0;
-  std::array<Block, 2> spare_;
-};
-
-struct CellBlock {
-  void* data;
-  size_t bytes;
-};
-
-// A cell image to be filled; a large one in a block of CellMemory.
+// A cell image to be filled. A 2160p cell is 33 MB: in fresh memory every
+// 4 KB page faults on its first write, which took a third of a cell's read.
+// Large cells are placed on 2 MB boundaries and offered to the kernel for
+// huge pages, so that a cell takes a few dozen faults instead of thousands.
 QImage NewCellImage(QSize size) {
+  constexpr size_t kHugePage = size_t(2) << 20;
   const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
   const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
   if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
-  void* data = CellMemory::instance().take(bytes);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* data = std::aligned_alloc(kHugePage, rounded);
   if (!data) return {};
-  auto* block = new CellBlock{data, bytes};
+  ::madvise(data, rounded, MADV_HUGEPAGE);
   return QImage(
       static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-      [](void* info) {
-        auto* block = static_cast<CellBlock*>(info);
-        CellMemory::instance().give(block->data, block->bytes);
-        delete block;
-      },
-      block);
+      [](void* memory) { std::free(memory); }, data);
 }
-
-struct FreeBlock {
-  void operator()(uchar* data) const { std::free(data); }
-};
 
 // Reads the cells of a strip file through one descriptor kept open: a strip
 // replaced by a rebuild meanwhile is still read whole, from the old file.
@@ -211,13 +119,11 @@ class FileDrumCells final : public DrumCells {
         afterBand_(std::move(afterBand)) {
     // One read ahead at a time: a second would only compete with the first.
     worker_.setMaxThreadCount(1);
-    CellMemory::instance().open();
   }
   ~FileDrumCells() override {
     dropPending();
     worker_.waitForDone();
     ::close(fd_);
-    CellMemory::instance().close();
   }
 
   StripDirection direction() const override { return direction_; }
@@ -230,8 +136,6 @@ class FileDrumCells final : public DrumCells {
     std::lock_guard lock(mutex_);
     recent_.clear();
     ahead_ = {};
-    CellMemory::instance().release();
-    rows_.reset();
   }
 
   QImage cell(int index) const override {
@@ -361,12 +265,14 @@ class FileDrumCells final : public DrumCells {
   }
   // How many rows or columns the worker converts before it tells the paint.
   // At a full step a tenth of a cell comes into view a frame. Rows are read
-  // a megabyte at a time anyway. A horizontal cell's rows are read whole
-  // first, so its eight bands of columns cost no reads of their own.
+  // a megabyte at a time anyway; each band of columns costs a read per row
+  // of the cell, so a cell has two (in spins at 3840 x 2160 on a quiet
+  // machine the worst frame gaps were 27-42 ms with two, 46-53 ms with four
+  // and 83-92 ms with eight).
   int bandSize() const {
     if (direction_ == StripDirection::Vertical)
       return std::min(RowsPerRead(), (cellSize_.height() + 15) / 16);
-    return (cellSize_.width() + 7) / 8;
+    return (cellSize_.width() + 1) / 2;
   }
   int RowsPerRead() const { return std::max<int>(1, static_cast<int>((1 << 20) / layout_.stride)); }
 
@@ -382,25 +288,17 @@ class FileDrumCells final : public DrumCells {
     uchar* const bits = image.isNull() ? nullptr : image.bits();
     const int all = extent();
     const int band = std::max(1, bandSize());
-    const bool horizontal = direction_ == StripDirection::Horizontal;
-    uchar* rows = nullptr;
     {
       std::lock_guard lock(mutex_);
       ahead_.image = image;
       ahead_.done = endFirst ? std::pair{all, all} : std::pair{0, 0};
-      if (horizontal) rows = rowsBuffer();
     }
     std::pair<int, int> done = endFirst ? std::pair{all, all} : std::pair{0, 0};
-    // A horizontal cell's rows lie a strip's row apart in the file: they are
-    // read whole first, a read each, and its bands converted from memory.
-    bool failed = bits == nullptr || (horizontal && (rows == nullptr || !readRows(index, rows)));
+    bool failed = bits == nullptr;
     while (!failed && done.second - done.first < all) {
       const int from = endFirst ? std::max(0, done.first - band) : done.second;
       const int to = endFirst ? done.first : std::min(all, done.second + band);
-      if (horizontal)
-        convertColumns(rows, from, to, bits, image.bytesPerLine());
-      else
-        failed = !convert(index, from, to, bits, image.bytesPerLine());
+      failed = !convert(index, from, to, bits, image.bytesPerLine());
       if (failed) break;
       done = endFirst ? std::pair{from, done.second} : std::pair{done.first, to};
       const bool last = done.second - done.first == all;
@@ -480,42 +378,6 @@ class FileDrumCells final : public DrumCells {
     return true;
   }
 
-  // Under mutex_: the worker's buffer for a horizontal cell's rows as the
-  // file holds them, kept from cell to cell (a fresh one would be faulted in
-  // again every cell) until the store lets go of its cells. Null when out
-  // of memory.
-  uchar* rowsBuffer() const {
-    if (!rows_)
-      rows_.reset(static_cast<uchar*>(
-          NewLargeBlock(size_t(cellSize_.width()) * 3 * size_t(cellSize_.height()))));
-    return rows_.get();
-  }
-
-  // On the worker: the rows of horizontal cell index, cell row y at
-  // rows + y * width * 3, read in the order they lie in the file.
-  bool readRows(int index, uchar* rows) const {
-    const int width = cellSize_.width();
-    const int height = cellSize_.height();
-    const qint64 rowBytes = qint64(width) * 3;
-    const qint64 columnOffset = qint64(index) * rowBytes;
-    for (int i = 0; i < height; ++i) {
-      const int y = layout_.bottomUp ? height - 1 - i : i;
-      if (!ReadAt(layout_.rowOffset(layout_.fileRow(y)) + columnOffset, rows + rowBytes * y,
-                  rowBytes))
-        return false;
-    }
-    return true;
-  }
-
-  // Columns from .. to - 1 of a horizontal cell whose rows readRows put at rows.
-  void convertColumns(const uchar* rows, int from, int to, uchar* bits,
-                      qsizetype bytesPerLine) const {
-    const qint64 rowBytes = qint64(cellSize_.width()) * 3;
-    for (int y = 0; y < cellSize_.height(); ++y)
-      BgrRowToRgb32(rows + rowBytes * y + qint64(from) * 3, to - from,
-                    bits + bytesPerLine * y + qint64(from) * 4);
-  }
-
   bool ReadAt(qint64 offset, uchar* data, qint64 size) const {
     while (size > 0) {
       const ssize_t got = ::pread(fd_, data, static_cast<size_t>(size), static_cast<off_t>(offset));
@@ -554,7 +416,6 @@ class FileDrumCells final : public DrumCells {
     bool endFirst = false;
   };
   mutable Pending pending_;
-  mutable std::unique_ptr<uchar, FreeBlock> rows_;
   mutable QThreadPool worker_;
 };
 

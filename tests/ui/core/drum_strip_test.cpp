@@ -4,7 +4,6 @@
 // shows while only part of it is converted), and the kinds a drum shows as
 // its strip passes either end.
 #include "core/drum_strip.h"
-#include "core/drum_strip_bitmap.h"
 #include "engine/durable_file.h"
 #include "screens/drum_view.h"
 #include "support/test_program.h"
@@ -89,13 +88,6 @@ void PrepareContext(TestProgram& program, QSize cellSize, int kinds) {
   program.ctx.env.KindCount = static_cast<qint16>(kinds);
 }
 
-// Cell i of a strip as Qt's own reader reads the strip file.
-QImage QtCell(const QImage& strip, StripDirection direction, QSize cell, int i) {
-  const QPoint origin = direction == StripDirection::Vertical ? QPoint(0, i * cell.height())
-                                                              : QPoint(i * cell.width(), 0);
-  return strip.copy(QRect(origin, cell)).convertToFormat(QImage::Format_RGB32);
-}
-
 long PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -120,8 +112,6 @@ class DrumStripTest : public QObject {
   void theNextCellIsReadAhead();
   void aCellReadAheadIsShownWithoutReadingTheFile();
   void lettingGoWaitsForTheReadAhead();
-  void aCellStillShownIsNeverReadOver_data();
-  void aCellStillShownIsNeverReadOver();
   void theKindsInViewFollowTheStripRoundItsEnds_data();
   void theKindsInViewFollowTheStripRoundItsEnds();
   void aCellIsShownBandByBandAsItIsConverted_data();
@@ -415,46 +405,6 @@ void DrumStripTest::lettingGoWaitsForTheReadAhead() {
   cells.reset();
 }
 
-void DrumStripTest::aCellStillShownIsNeverReadOver_data() {
-  QTest::addColumn<int>("direction");
-  QTest::newRow("vertical") << static_cast<int>(StripDirection::Vertical);
-  QTest::newRow("horizontal") << static_cast<int>(StripDirection::Horizontal);
-}
-
-// A new cell is read into the memory of a cell no picture holds any more
-// (cells of 1024 x 768, 3 MB, are large enough): a cell a paint still holds
-// keeps its pixels, every cell read into used memory is the file's, whole,
-// and a read that fails there shows nothing of what the memory held.
-void DrumStripTest::aCellStillShownIsNeverReadOver() {
-  QFETCH(int, direction);
-  const auto dir = static_cast<StripDirection>(direction);
-  const QSize cell(1024, 768);
-  TestProgram program;
-  PrepareContext(program, cell, 3);
-  QVERIFY(WriteStrip(program.folder.path(), {dir, cell, 3, kBackground}, Quarters));
-  const QImage strip(program.path(DrumStripFileName(dir)));
-  const auto cellOf = [&](int i) { return QtCell(strip, dir, cell, i); };
-  auto cells = OpenDrumStrip(program.ctx, dir, nullptr);
-  QVERIFY(cells);
-  QImage shown;
-  // Twice along the strip and back: cells let go (the first one held by
-  // the test) and read again, each read ahead while the one before is kept.
-  for (int index : {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4}) {
-    cells->prefetch(index, false);
-    const QImage read = cells->cell(index);
-    QVERIFY2(read == cellOf(index), qPrintable(QStringLiteral("cell %1").arg(index)));
-    if (shown.isNull()) shown = read;
-    QVERIFY(shown == cellOf(0));
-  }
-  // Cells 2, 3 and 4 are kept; cell 0, read ahead from a file cut short
-  // meanwhile, is not there to show.
-  QVERIFY(QFile(program.path(DrumStripFileName(dir))).resize(kStripHeaderSize));
-  cells->prefetch(0, false);
-  QVERIFY(cells->cell(0).isNull());
-  QVERIFY(!cells->ready(0));
-  QVERIFY(shown == cellOf(0));
-}
-
 void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
   QTest::addColumn<int>("direction");
   QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
@@ -526,12 +476,10 @@ class BandGate {
     allowed_ = bands;
     changed_.notify_all();
   }
-  // Holds no read any more: the test is over, or failed midway (or, with
-  // false, holds reads again from the next one on).
-  void open(bool open = true) {
+  // Holds no read any more: the test is over, or failed midway.
+  void open() {
     std::lock_guard lock(mutex_);
-    open_ = open;
-    if (!open && whole_) bands_ = 0;  // waitHeld() waits for the next read
+    open_ = true;
     changed_.notify_all();
   }
   int bands() {
@@ -572,25 +520,6 @@ class BandGate {
   std::pair<int, int> done_;
 };
 
-// Stores the strip file's rows top row first (a negative stored height), as
-// other programs may write a bitmap.
-bool MakeTopDown(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite)) return false;
-  QByteArray bytes = file.readAll();
-  StripBitmapLayout layout;
-  if (bytes.size() < kStripHeaderSize ||
-      !ParseStripHeader(bytes.constData(), bytes.size(), &layout))
-    return false;
-  QByteArray flipped = bytes;
-  layout.bottomUp = false;
-  WriteStripHeader(layout, flipped.data());
-  for (int row = 0; row < layout.height; ++row)
-    std::memcpy(flipped.data() + layout.rowOffset(row),
-                bytes.constData() + layout.rowOffset(layout.height - 1 - row), layout.stride);
-  return file.seek(0) && file.write(flipped) == flipped.size() && file.flush();
-}
-
 QRect Part(StripDirection direction, QSize cell, int from, int to) {
   return direction == StripDirection::Vertical ? QRect(0, from, cell.width(), to - from)
                                                : QRect(from, 0, to - from, cell.height());
@@ -605,41 +534,28 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted_data() {
   QTest::addColumn<bool>("endFirst");
   QTest::addColumn<int>("held");       // bands converted when the paint first asks
   QTest::addColumn<bool>("otherEnd");  // then asks for the far end instead of the next row
-  QTest::addColumn<int>("before");     // a cell read ahead whole first by the same store, or -1
-  QTest::addColumn<bool>("topDown");   // the file's rows stored top row first
   for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
     const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
     const int dir = static_cast<int>(d);
     const bool vertical = d == StripDirection::Vertical;
     // 257 x 193: bands that do not divide the cell, a last band shorter
     // than the others, rows padded in the file. A vertical cell's bands are
-    // a sixteenth of its rows, a horizontal cell's an eighth of its columns.
+    // a sixteenth of its rows, a horizontal cell has two.
     QTest::addRow("%s, odd size, from the start, one band", name)
-        << dir << QSize(257, 193) << 1 << false << 1 << false << -1 << false;
+        << dir << QSize(257, 193) << 1 << false << 1 << false;
     QTest::addRow("%s, odd size, from the end, one band", name)
-        << dir << QSize(257, 193) << 1 << true << 1 << false << -1 << false;
+        << dir << QSize(257, 193) << 1 << true << 1 << false;
     // The strip's last cell (the first rows of a bottom-up file).
     QTest::addRow("%s, last cell, from the end", name)
-        << dir << QSize(257, 193) << 4 << true << 2 << false << -1 << false;
+        << dir << QSize(257, 193) << 4 << true << (vertical ? 2 : 1) << false;
     QTest::addRow("%s, first cell, all but the last band", name)
-        << dir << QSize(64, 48) << 0 << false << (vertical ? 15 : 7) << false << -1 << false;
+        << dir << QSize(64, 48) << 0 << false << (vertical ? 15 : 1) << false;
     // The strip turned while the cell was read from the other side: the
     // far end waits for the whole cell.
     QTest::addRow("%s, turned, from the start", name)
-        << dir << QSize(257, 193) << 2 << false << 1 << true << -1 << false;
+        << dir << QSize(257, 193) << 2 << false << 1 << true;
     QTest::addRow("%s, turned, from the end", name)
-        << dir << QSize(64, 48) << 2 << true << 3 << true << -1 << false;
-    // A store that read another cell before (and keeps what it read it
-    // with) shows this one's pixels, not that one's, from either side.
-    QTest::addRow("%s, after a cell further on", name)
-        << dir << QSize(257, 193) << 1 << false << 2 << false << 3 << false;
-    QTest::addRow("%s, after a cell before it, from the end", name)
-        << dir << QSize(257, 193) << 2 << true << 1 << false << 0 << false;
-    // Rows stored top row first, from either side.
-    QTest::addRow("%s, top-down file, from the start", name)
-        << dir << QSize(257, 193) << 3 << false << 2 << false << 1 << true;
-    QTest::addRow("%s, top-down file, from the end", name)
-        << dir << QSize(257, 193) << 4 << true << 1 << true << -1 << true;
+        << dir << QSize(64, 48) << 2 << true << (vertical ? 3 : 1) << true;
   }
 }
 
@@ -654,34 +570,24 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted() {
   QFETCH(bool, endFirst);
   QFETCH(int, held);
   QFETCH(bool, otherEnd);
-  QFETCH(int, before);
-  QFETCH(bool, topDown);
   const auto dir = static_cast<StripDirection>(direction);
   const bool vertical = dir == StripDirection::Vertical;
   const int extent = vertical ? cell.height() : cell.width();
   TestProgram program;
   PrepareContext(program, cell, 3);
   QVERIFY(WriteStrip(program.folder.path(), {dir, cell, 3, kBackground}, Quarters));
-  // Each cell as Qt reads the bottom-up file the writer wrote.
-  const QImage strip(program.path(DrumStripFileName(dir)));
-  const auto cellOf = [&](int i) { return QtCell(strip, dir, cell, i); };
-  const QImage expected = cellOf(index);
+  const QPoint origin =
+      vertical ? QPoint(0, index * cell.height()) : QPoint(index * cell.width(), 0);
+  const QImage expected = QImage(program.path(DrumStripFileName(dir)))
+                              .copy(QRect(origin, cell))
+                              .convertToFormat(QImage::Format_RGB32);
   QVERIFY(!expected.isNull());
-  if (topDown) QVERIFY(MakeTopDown(program.path(DrumStripFileName(dir))));
 
   BandGate gate(held, extent);
   QString problem;
   auto cells = OpenDrumStrip(program.ctx, dir, &problem, gate.hook());
   QVERIFY2(cells, qPrintable(problem));
   const auto letGo = qScopeGuard([&gate] { gate.open(); });
-  if (before >= 0) {
-    gate.open();
-    cells->prefetch(before, !endFirst);
-    QCOMPARE(cells->cell(before), cellOf(before));
-    QVERIFY(!cells->prefetching());
-    gate.waitHeld();  // its last band's hook has run
-    gate.open(false);
-  }
   cells->prefetch(index, endFirst);
   const auto [lo, hi] = gate.waitHeld();
   QCOMPARE(gate.bands(), held);
@@ -728,7 +634,7 @@ void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly_data() {
   QTest::addColumn<int>("held");         // bands of each read ahead done before the worker is held
   QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
   QTest::addColumn<bool>("inPart");      // some cell is shown while only part of it is done
-  // Cells of 64 x 48 come in bands of 3 rows or 8 columns. Each cell comes
+  // Cells of 64 x 48 come in bands of 3 rows or 32 columns. Each cell comes
   // in by its last rows (columns) moving back and by its first ones moving
   // on: a tenth of it is done and shown, more of it waits (or the cell
   // waits for the one read before it).
