@@ -50,6 +50,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace figures;
 
 namespace {
@@ -399,6 +401,8 @@ struct Marks {
   qint64 mainQueued = 0;  // its time runnable but not running
   qint64 serverCpu = 0;   // the X server's, the same two
   qint64 serverQueued = 0;
+  qint64 mainSysNs = 0;  // the painting thread's time in the kernel
+  long mainFaults = 0;   // and its page faults
   qint64 waitNs = 0, pathReadNs = 0, aheadNs = 0, aheadCpuNs = 0;
   int pathReads = 0, aheads = 0;
   bool reading = false;
@@ -420,6 +424,12 @@ Marks TakeMarks() {
              std::chrono::steady_clock::now().time_since_epoch())
              .count();
   std::tie(m.mainCpu, m.mainQueued) = SchedStat(QStringLiteral("/proc/thread-self/schedstat"));
+  rusage usage{};
+  if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+    m.mainSysNs =
+        qint64(usage.ru_stime.tv_sec) * 1'000'000'000 + qint64(usage.ru_stime.tv_usec) * 1000;
+    m.mainFaults = usage.ru_minflt + usage.ru_majflt;
+  }
   static const QByteArray server = qgetenv("XVFB_PID");
   if (!server.isEmpty())
     std::tie(m.serverCpu, m.serverQueued) =
@@ -461,12 +471,14 @@ void PrintWorstGaps(const std::vector<FramePaint>& frames, int worst) {
     const Marks& b = frames[order[k]].start;
     std::printf(
         "   gap %.1f ms at frame %zu: paint %.1f (wait %.1f, read on path %d %.1f), after it "
-        "%.1f; main cpu %.1f queued %.1f; X cpu %.1f queued %.1f; reads ahead done %d "
+        "%.1f; main cpu %.1f (kernel %.1f, %ld faults) queued %.1f; X cpu %.1f queued %.1f; reads "
+        "ahead done %d "
         "(%.1f wall, %.1f cpu), reading %d..%d\n",
         ms(b.at - a.start.at), order[k], ms(a.end.at - a.start.at),
         ms(a.end.waitNs - a.start.waitNs), a.end.pathReads - a.start.pathReads,
         ms(a.end.pathReadNs - a.start.pathReadNs), ms(b.at - a.end.at),
-        ms(b.mainCpu - a.start.mainCpu), ms(b.mainQueued - a.start.mainQueued),
+        ms(b.mainCpu - a.start.mainCpu), ms(b.mainSysNs - a.start.mainSysNs),
+        b.mainFaults - a.start.mainFaults, ms(b.mainQueued - a.start.mainQueued),
         ms(b.serverCpu - a.start.serverCpu), ms(b.serverQueued - a.start.serverQueued),
         b.aheads - a.start.aheads, ms(b.aheadNs - a.start.aheadNs),
         ms(b.aheadCpuNs - a.start.aheadCpuNs), a.start.reading ? 1 : 0, b.reading ? 1 : 0);

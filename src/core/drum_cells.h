@@ -50,6 +50,9 @@ class DrumCells {
   virtual bool ready(int /*index*/) const { return true; }
   // True while a read ahead is under way.
   virtual bool prefetching() const { return false; }
+  // The drum is shown and may soon turn: a store that reads large cells
+  // prepares their memory meanwhile, off the paint path. Never waits.
+  virtual void warmUp() const {}
   // The drum is out of sight or the screen closes: waits for a read ahead
   // under way, then the cells kept for showing again go.
   virtual void releaseCache() const {}

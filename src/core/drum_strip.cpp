@@ -81,30 +81,141 @@ void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
   }
 }
 
-// A cell image to be filled. A 2160p cell is 33 MB: in fresh memory every
-// 4 KB page faults on its first write, which took a third of a cell's read.
-// Large cells are placed on 2 MB boundaries and offered to the kernel for
-// huge pages, so that a cell takes a few dozen faults instead of thousands.
-QImage NewCellImage(QSize size) {
-  constexpr size_t kHugePage = size_t(2) << 20;
-  const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-  const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
-  if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* data = std::aligned_alloc(kHugePage, rounded);
-  if (!data) return {};
-  ::madvise(data, rounded, MADV_HUGEPAGE);
-  return QImage(
-      static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
-      [](void* memory) { std::free(memory); }, data);
-}
+// Memory for the cells of one strip store. A 2160p cell is 33 MB: in fresh
+// memory every 4 KB page faults on its first write, so large cells are placed
+// on 2 MB boundaries and offered to the kernel for huge pages, a few dozen
+// faults a cell instead of thousands. The first huge pages a drum takes after
+// it opens can still cost the kernel a compaction each: cells read in the
+// first turn of a spin took 70-120 ms against 28 ms later. So the blocks of
+// large cells are used again: a cell let go leaves its block for the next
+// (up to kSpare of them), and a drum about to turn has its first blocks made
+// and touched on its worker beforehand (warm). Every block goes back to the
+// system when the drum is put away. Small cells are plain images.
+class CellBlocks {
+ public:
+  explicit CellBlocks(QSize cellSize)
+      : size_(cellSize),
+        bytesPerLine_(qsizetype(cellSize.width()) * 4),
+        bytes_(RoundedBytes(size_t(bytesPerLine_) * size_t(std::max(0, cellSize.height())))) {}
+  ~CellBlocks() { letGo(); }
+  CellBlocks(const CellBlocks&) = delete;
+  CellBlocks& operator=(const CellBlocks&) = delete;
+
+  bool large() const { return bytes_ >= kHugePage; }
+
+  // A cell image to be filled; null when there is no memory for it.
+  static QImage newImage(const std::shared_ptr<CellBlocks>& blocks) {
+    if (!blocks->large()) return QImage(blocks->size_, QImage::Format_RGB32);
+    void* data = blocks->take();
+    if (!data) return {};
+    auto* held = new Held{blocks, data};
+    return QImage(
+        static_cast<uchar*>(data), blocks->size_.width(), blocks->size_.height(),
+        blocks->bytesPerLine_, QImage::Format_RGB32,
+        [](void* info) {
+          auto* held = static_cast<Held*>(info);
+          held->blocks->give(held->data);
+          delete held;
+        },
+        held);
+  }
+
+  // Makes and touches blocks until `count` are spare, unless stop() says a
+  // cell is wanted meanwhile. On the worker, before a drum turns.
+  void warm(int count, const std::function<bool()>& stop) {
+    if (!large()) return;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        keeping_ = true;
+        if (static_cast<int>(spare_.size()) >= count) return;
+      }
+      if (stop()) return;
+      void* data = fresh();
+      if (!data) return;
+      // One write a page makes the kernel place every page now.
+      for (size_t at = 0; at < bytes_; at += 4096) static_cast<volatile uchar*>(data)[at] = 0;
+      std::lock_guard lock(mutex_);
+      spare_.push_back(data);
+    }
+  }
+
+  // The drum is put away: the spare blocks go, and cells let go from now on
+  // take theirs with them until the drum is used again.
+  void letGo() {
+    std::vector<void*> spare;
+    {
+      std::lock_guard lock(mutex_);
+      keeping_ = false;
+      spare.swap(spare_);
+    }
+    for (void* data : spare) std::free(data);
+  }
+
+  int spare() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(spare_.size());
+  }
+
+ private:
+  static constexpr size_t kHugePage = size_t(2) << 20;
+  // Blocks kept for the next cells once a drum turns: a cell comes into view
+  // as another goes, so one would do; two cover a panel's faces changing.
+  static constexpr size_t kSpare = 2;
+
+  struct Held {
+    std::shared_ptr<CellBlocks> blocks;
+    void* data;
+  };
+
+  static size_t RoundedBytes(size_t bytes) {
+    return bytes < kHugePage ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  }
+
+  void* take() {
+    {
+      std::lock_guard lock(mutex_);
+      keeping_ = true;
+      if (!spare_.empty()) {
+        void* data = spare_.back();
+        spare_.pop_back();
+        return data;
+      }
+    }
+    return fresh();
+  }
+
+  void give(void* data) {
+    {
+      std::lock_guard lock(mutex_);
+      if (keeping_ && spare_.size() < kSpare) {
+        spare_.push_back(data);
+        return;
+      }
+    }
+    std::free(data);
+  }
+
+  void* fresh() const {
+    void* data = std::aligned_alloc(kHugePage, bytes_);
+    if (data) ::madvise(data, bytes_, MADV_HUGEPAGE);
+    return data;
+  }
+
+  const QSize size_;
+  const qsizetype bytesPerLine_;
+  const size_t bytes_;
+  mutable std::mutex mutex_;
+  std::vector<void*> spare_;
+  bool keeping_ = false;
+};
 
 // Reads the cells of a strip file through one descriptor kept open: a strip
 // replaced by a rebuild meanwhile is still read whole, from the old file.
 // The cell named by prefetch() is read on a worker thread of this store's own,
-// a band of rows (vertical strip) or columns (horizontal strip) at a time,
-// from the side that comes into view first; the paint waits only for the
-// bands it is about to show, never for the whole cell. The store waits for
+// a band of rows at a time from the side that comes into view first (a
+// vertical strip; a horizontal cell is one band), and the paint waits only
+// for the bands it is about to show. The store waits for
 // the worker whenever it lets go of its cells and before it closes the file,
 // so nothing outlives it.
 class FileDrumCells final : public DrumCells {
@@ -116,7 +227,8 @@ class FileDrumCells final : public DrumCells {
         direction_(direction),
         cellSize_(cellSize),
         cellCount_(cellCount),
-        afterBand_(std::move(afterBand)) {
+        afterBand_(std::move(afterBand)),
+        blocks_(std::make_shared<CellBlocks>(cellSize)) {
     // One read ahead at a time: a second would only compete with the first.
     worker_.setMaxThreadCount(1);
   }
@@ -133,9 +245,29 @@ class FileDrumCells final : public DrumCells {
   void releaseCache() const override {
     dropPending();
     worker_.waitForDone();
+    {
+      std::lock_guard lock(mutex_);
+      recent_.clear();
+      ahead_ = {};
+    }
+    blocks_->letGo();
+  }
+
+  void warmUp() const override {
+    if (!blocks_->large()) return;
     std::lock_guard lock(mutex_);
-    recent_.clear();
-    ahead_ = {};
+    if (warming_) return;
+    warming_ = true;
+    worker_.start([this] {
+      // After a read under way; a cell named meanwhile is read first, and
+      // the rest of the warming waits for the next time the drum is shown.
+      blocks_->warm(kWarmBlocks, [this] {
+        std::lock_guard lock(mutex_);
+        return ahead_.running || pending_.index >= 0;
+      });
+      std::lock_guard lock(mutex_);
+      warming_ = false;
+    });
   }
 
   QImage cell(int index) const override {
@@ -265,14 +397,15 @@ class FileDrumCells final : public DrumCells {
   }
   // How many rows or columns the worker converts before it tells the paint.
   // At a full step a tenth of a cell comes into view a frame. Rows are read
-  // a megabyte at a time anyway; each band of columns costs a read per row
-  // of the cell, so a cell has two (in spins at 3840 x 2160 on a quiet
-  // machine the worst frame gaps were 27-42 ms with two, 46-53 ms with four
-  // and 83-92 ms with eight).
+  // a megabyte at a time anyway. A band of columns costs a read per row of
+  // the cell, so a horizontal cell is one band, a read per row: in memory
+  // made ahead it is whole in about 15 ms of a 2160p spin's 65 ms between
+  // cells, and two bands (twice the reads) cost the spin more processor time
+  // than their earlier start saved.
   int bandSize() const {
     if (direction_ == StripDirection::Vertical)
       return std::min(RowsPerRead(), (cellSize_.height() + 15) / 16);
-    return (cellSize_.width() + 1) / 2;
+    return cellSize_.width();
   }
   int RowsPerRead() const { return std::max<int>(1, static_cast<int>((1 << 20) / layout_.stride)); }
 
@@ -281,7 +414,7 @@ class FileDrumCells final : public DrumCells {
   void readBands(int index, bool endFirst) const {
     const qint64 since = SteadyNs();
     const qint64 cpuSince = ThreadCpuNs();
-    QImage image = NewCellImage(cellSize_);
+    QImage image = CellBlocks::newImage(blocks_);
     // The pixels are written through this pointer while the paint holds
     // copies of the image: it is taken while the image is still this
     // thread's alone, so that no copy is made of it.
@@ -332,7 +465,7 @@ class FileDrumCells final : public DrumCells {
 
   // The whole cell, on the calling thread.
   QImage read(int index) const {
-    QImage image = NewCellImage(cellSize_);
+    QImage image = CellBlocks::newImage(blocks_);
     if (image.isNull()) return image;
     if (!convert(index, 0, extent(), image.bits(), image.bytesPerLine())) return {};
     return image;
@@ -406,6 +539,7 @@ class FileDrumCells final : public DrumCells {
   QSize cellSize_;
   int cellCount_;
   DrumBandHook afterBand_;
+  std::shared_ptr<CellBlocks> blocks_;
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;
   mutable std::deque<std::pair<int, QImage>> recent_;
@@ -416,6 +550,10 @@ class FileDrumCells final : public DrumCells {
     bool endFirst = false;
   };
   mutable Pending pending_;
+  // Blocks made before a large drum turns: the cells a turn holds at once
+  // (five kept by the drum, the one read ahead).
+  static constexpr int kWarmBlocks = 6;
+  mutable bool warming_ = false;  // under mutex_
   mutable QThreadPool worker_;
 };
 

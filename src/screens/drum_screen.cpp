@@ -181,6 +181,7 @@ void DrumScreen::selectDrum(StripDirection drum) {
   showMotion();
   drumView()->show();
   drumView()->raise();
+  drumView()->warmUp();
 }
 
 void DrumScreen::ShowResultText(int kind) {

@@ -40,6 +40,10 @@ class DrumView final : public QWidget {
   // Hidden for a while (screen 7's other drum): drops every cell kept here
   // and in the strip store, so only the drum in use holds pictures.
   void releaseCells();
+  // Shown and about to turn: the strip store prepares for it.
+  void warmUp() const {
+    if (cells_) cells_->warmUp();
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

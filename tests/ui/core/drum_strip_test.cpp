@@ -112,6 +112,8 @@ class DrumStripTest : public QObject {
   void theNextCellIsReadAhead();
   void aCellReadAheadIsShownWithoutReadingTheFile();
   void lettingGoWaitsForTheReadAhead();
+  void cellMemoryIsUsedAgainOnlyOnceLetGo_data();
+  void cellMemoryIsUsedAgainOnlyOnceLetGo();
   void theKindsInViewFollowTheStripRoundItsEnds_data();
   void theKindsInViewFollowTheStripRoundItsEnds();
   void aCellIsShownBandByBandAsItIsConverted_data();
@@ -405,6 +407,58 @@ void DrumStripTest::lettingGoWaitsForTheReadAhead() {
   cells.reset();
 }
 
+void DrumStripTest::cellMemoryIsUsedAgainOnlyOnceLetGo_data() {
+  QTest::addColumn<int>("direction");
+  QTest::newRow("vertical") << static_cast<int>(StripDirection::Vertical);
+  QTest::newRow("horizontal") << static_cast<int>(StripDirection::Horizontal);
+}
+
+// Cells of 1024 x 768 (3 MB) are read into blocks made ahead and used again
+// from cell to cell: a picture still held anywhere keeps its pixels while
+// other cells are read, the drum is put away and warmed again, and after the
+// store has closed.
+void DrumStripTest::cellMemoryIsUsedAgainOnlyOnceLetGo() {
+  QFETCH(int, direction);
+  const auto dir = static_cast<StripDirection>(direction);
+  TestProgram program;
+  const QSize screen(1024, 768);
+  PrepareContext(program, screen, 3);
+  QVERIFY(WriteStrip(program.folder.path(), {dir, screen, 3, kBackground}, Quarters));
+  auto cells = OpenDrumStrip(program.ctx, dir, nullptr);
+  QVERIFY(cells);
+  QString why;
+  // Reads cells from .. 4 in turn, keeping every picture; then checks them
+  // all, and the one held from the start.
+  QImage held;
+  const auto readAll = [&](int from) {
+    QList<QImage> read;
+    for (int i = from; i < 5; ++i) {
+      cells->prefetch(i);
+      read << cells->cell(i);
+    }
+    for (int i = from; i < 5; ++i)
+      if (!CellIsRight(read[i - from], i, i % 3, dir, &why)) return false;
+    return CellIsRight(held, 0, 0, dir, &why);
+  };
+  // Warmed while the first cell is named: the read is not held up.
+  cells->warmUp();
+  cells->prefetch(0);
+  held = cells->cell(0);
+  QVERIFY2(readAll(1), qPrintable(why));
+  // Put away, warmed and read again, twice over.
+  for (int round = 0; round < 2; ++round) {
+    cells->releaseCache();
+    cells->warmUp();
+    QVERIFY2(readAll(0), qPrintable(why));
+  }
+  // Closed with pictures out (one still being read ahead): they stay whole.
+  const QImage last = cells->cell(4);
+  cells->prefetch(1);
+  cells.reset();
+  QVERIFY2(CellIsRight(held, 0, 0, dir, &why), qPrintable(why));
+  QVERIFY2(CellIsRight(last, 4, 1, dir, &why), qPrintable(why));
+}
+
 void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
   QTest::addColumn<int>("direction");
   QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
@@ -534,29 +588,24 @@ void DrumStripTest::aCellIsShownBandByBandAsItIsConverted_data() {
   QTest::addColumn<bool>("endFirst");
   QTest::addColumn<int>("held");       // bands converted when the paint first asks
   QTest::addColumn<bool>("otherEnd");  // then asks for the far end instead of the next row
-  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
-    const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
-    const int dir = static_cast<int>(d);
-    const bool vertical = d == StripDirection::Vertical;
-    // 257 x 193: bands that do not divide the cell, a last band shorter
-    // than the others, rows padded in the file. A vertical cell's bands are
-    // a sixteenth of its rows, a horizontal cell has two.
-    QTest::addRow("%s, odd size, from the start, one band", name)
-        << dir << QSize(257, 193) << 1 << false << 1 << false;
-    QTest::addRow("%s, odd size, from the end, one band", name)
-        << dir << QSize(257, 193) << 1 << true << 1 << false;
-    // The strip's last cell (the first rows of a bottom-up file).
-    QTest::addRow("%s, last cell, from the end", name)
-        << dir << QSize(257, 193) << 4 << true << (vertical ? 2 : 1) << false;
-    QTest::addRow("%s, first cell, all but the last band", name)
-        << dir << QSize(64, 48) << 0 << false << (vertical ? 15 : 1) << false;
-    // The strip turned while the cell was read from the other side: the
-    // far end waits for the whole cell.
-    QTest::addRow("%s, turned, from the start", name)
-        << dir << QSize(257, 193) << 2 << false << 1 << true;
-    QTest::addRow("%s, turned, from the end", name)
-        << dir << QSize(64, 48) << 2 << true << (vertical ? 3 : 1) << true;
-  }
+  // A vertical cell's bands are a sixteenth of its rows. A horizontal cell
+  // is converted whole, a read per row (aDrumPaintsCellsPartlyConvertedExactly
+  // paints such cells as they come).
+  const int dir = static_cast<int>(StripDirection::Vertical);
+  // 257 x 193: bands that do not divide the cell, a last band shorter than
+  // the others, rows padded in the file.
+  QTest::newRow("odd size, from the start, one band")
+      << dir << QSize(257, 193) << 1 << false << 1 << false;
+  QTest::newRow("odd size, from the end, one band")
+      << dir << QSize(257, 193) << 1 << true << 1 << false;
+  // The strip's last cell (the first rows of a bottom-up file).
+  QTest::newRow("last cell, from the end") << dir << QSize(257, 193) << 4 << true << 2 << false;
+  QTest::newRow("first cell, all but the last band")
+      << dir << QSize(64, 48) << 0 << false << 15 << false;
+  // The strip turned while the cell was read from the other side: the far
+  // end waits for the whole cell.
+  QTest::newRow("turned, from the start") << dir << QSize(257, 193) << 2 << false << 1 << true;
+  QTest::newRow("turned, from the end") << dir << QSize(64, 48) << 2 << true << 3 << true;
 }
 
 // The store converts a cell read ahead band by band from the side named, and
@@ -634,26 +683,24 @@ void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly_data() {
   QTest::addColumn<int>("held");         // bands of each read ahead done before the worker is held
   QTest::addColumn<QList<int>>("path");  // where the strip stands, in tenths of a cell travelled
   QTest::addColumn<bool>("inPart");      // some cell is shown while only part of it is done
-  // Cells of 64 x 48 come in bands of 3 rows or 32 columns. Each cell comes
-  // in by its last rows (columns) moving back and by its first ones moving
-  // on: a tenth of it is done and shown, more of it waits (or the cell
-  // waits for the one read before it).
+  // Cells of 64 x 48 come in bands of 3 rows. Each cell comes in by its last
+  // rows moving back and by its first ones moving on: a tenth of it is done
+  // and shown, more of it waits (or the cell waits for the one read before
+  // it). A horizontal cell comes whole: a paint shows it once it is done.
   for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
     const char* name = d == StripDirection::Vertical ? "vertical" : "horizontal";
     const int dir = static_cast<int>(d);
-    const int held = d == StripDirection::Vertical ? 2 : 1;
+    const bool inPart = d == StripDirection::Vertical;
     QTest::addRow("%s, back past the start", name)
-        << dir << held << QList<int>{59, 49, 48, 47, 39, 38} << true;
+        << dir << 2 << QList<int>{59, 49, 48, 47, 39, 38} << inPart;
     QTest::addRow("%s, back past the start, then on past the end", name)
-        << dir << held << QList<int>{59, 1, 11, 16} << true;
-    QTest::addRow("%s, on from rest", name) << dir << held << QList<int>{1, 11, 16} << true;
+        << dir << 2 << QList<int>{59, 1, 11, 16} << inPart;
+    QTest::addRow("%s, on from rest", name) << dir << 2 << QList<int>{1, 11, 16} << inPart;
   }
-  // A jump onto the far end of cell 2 while it is read from its first rows
-  // or columns: the paint waits for the whole cell.
+  // A jump onto the far end of cell 2 while it is read from its first rows:
+  // the paint waits for the whole cell.
   QTest::newRow("vertical, jump onto the cell being read")
       << static_cast<int>(StripDirection::Vertical) << 2 << QList<int>{1, 29} << false;
-  QTest::newRow("horizontal, jump onto the cell being read")
-      << static_cast<int>(StripDirection::Horizontal) << 1 << QList<int>{1, 29} << false;
 }
 
 // Wherever the strip stands and however it came there, the drum paints
@@ -721,7 +768,9 @@ void DrumStripTest::aDrumPaintsCellsPartlyConvertedExactly() {
              qPrintable(QStringLiteral("at %1 tenths").arg(tenths)));
   }
   gate.release();
-  QVERIFY(waited > 0);
+  // Only a vertical cell is ever held part-way; a horizontal one is checked
+  // for its pixels alone.
+  if (vertical) QVERIFY(waited > 0);
   if (inPart) QVERIFY(shownInPart > 0);
 }
 
