@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,9 +71,8 @@ qint64 ThreadCpuNs() {
 // pixel of Format_RGB32 in memory without its last byte: each pixel is taken
 // as four bytes with the top one set. The last pixel of a row is put together
 // byte by byte, as its fourth byte may lie beyond the row.
-void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
+void BgrRowToRgb32Plain(const uchar* from, int x, int width, uchar* to) {
   auto* out = reinterpret_cast<quint32*>(to);
-  int x = 0;
   for (; x + 1 < width; ++x) {
     quint32 pixel;
     std::memcpy(&pixel, from + qint64(x) * 3, sizeof pixel);
@@ -81,25 +84,69 @@ void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
   }
 }
 
-// Memory for the cells of one strip store. A 2160p cell is 33 MB: in fresh
-// memory every 4 KB page faults on its first write, so large cells are placed
-// on 2 MB boundaries and offered to the kernel for huge pages, a few dozen
-// faults a cell instead of thousands. The first huge pages a drum takes after
-// it opens can still cost the kernel a compaction each: cells read in the
-// first turn of a spin took 70-120 ms against 28 ms later. So the blocks of
-// large cells are used again: a cell let go leaves its block for the next
-// (up to kSpare of them), and a drum about to turn has its first blocks made
-// and touched on its worker beforehand (warm). Every block goes back to the
-// system when the drum is put away. Small cells are plain images.
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels at a time: one 16-byte load, a byte shuffle that spreads 12
+// bytes over four pixels, the top bytes set. A load reads 4 bytes past its
+// four pixels, so the last pixels of the row go the plain way.
+__attribute__((target("ssse3"))) void BgrRowToRgb32Ssse3(const uchar* from, int width,
+                                                          uchar* to) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + qint64(x) * 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + qint64(x) * 4),
+                     _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+  }
+  BgrRowToRgb32Plain(from, x, width, to);
+}
+#endif
+
+void BgrRowToRgb32(const uchar* from, int width, uchar* to) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return BgrRowToRgb32Ssse3(from, width, to);
+#endif
+  BgrRowToRgb32Plain(from, 0, width, to);
+}
+
+// Memory for large cells. A 2160p cell is 33 MB: in fresh memory every 4 KB
+// page faults on its first write, so large cells are placed on 2 MB
+// boundaries and offered to the kernel for huge pages, a few dozen faults a
+// cell instead of thousands. The first huge pages a drum takes can still
+// cost the kernel a compaction each: cells read in the first turn of a spin
+// took 70-120 ms against 28 ms later. So the blocks of large cells are used
+// again: a cell let go leaves its block for the next, and a drum about to
+// turn has its blocks made and touched on its worker beforehand (warm). The
+// blocks kept and the cells out together stay within kBudget; the strip
+// stores open at one time share them (screen 7's two drums have cells of one
+// size and show one at a time), and they go back to the system with the last
+// store and the last cell. Small cells are plain images.
 class CellBlocks {
  public:
   explicit CellBlocks(QSize cellSize)
       : size_(cellSize),
         bytesPerLine_(qsizetype(cellSize.width()) * 4),
         bytes_(RoundedBytes(size_t(bytesPerLine_) * size_t(std::max(0, cellSize.height())))) {}
-  ~CellBlocks() { letGo(); }
+  ~CellBlocks() {
+    for (void* data : spare_) std::free(data);
+  }
   CellBlocks(const CellBlocks&) = delete;
   CellBlocks& operator=(const CellBlocks&) = delete;
+
+  // The blocks for cells of cellSize: those of a store still open with cells
+  // of that size, or new ones.
+  static std::shared_ptr<CellBlocks> For(QSize cellSize) {
+    static std::mutex mutex;
+    static std::weak_ptr<CellBlocks> open;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<CellBlocks> blocks = open.lock();
+    if (!blocks || blocks->size_ != cellSize) {
+      blocks = std::make_shared<CellBlocks>(cellSize);
+      open = blocks;
+    }
+    return blocks;
+  }
 
   bool large() const { return bytes_ >= kHugePage; }
 
@@ -120,48 +167,36 @@ class CellBlocks {
         held);
   }
 
-  // Makes and touches blocks until `count` are spare, unless stop() says a
-  // cell is wanted meanwhile. On the worker, before a drum turns.
-  void warm(int count, const std::function<bool()>& stop) {
+  // Makes and touches blocks up to the budget, unless stop() says a cell is
+  // wanted meanwhile. On a worker, before a drum turns.
+  void warm(const std::function<bool()>& stop) {
     if (!large()) return;
     for (;;) {
       {
         std::lock_guard lock(mutex_);
-        keeping_ = true;
-        if (static_cast<int>(spare_.size()) >= count) return;
+        if (spare_.size() + out_ >= kBudget) return;
       }
       if (stop()) return;
       void* data = fresh();
       if (!data) return;
       // One write a page makes the kernel place every page now.
       for (size_t at = 0; at < bytes_; at += 4096) static_cast<volatile uchar*>(data)[at] = 0;
-      std::lock_guard lock(mutex_);
-      spare_.push_back(data);
+      give(data, false);
     }
   }
 
-  // The drum is put away: the spare blocks go, and cells let go from now on
-  // take theirs with them until the drum is used again.
-  void letGo() {
-    std::vector<void*> spare;
-    {
-      std::lock_guard lock(mutex_);
-      keeping_ = false;
-      spare.swap(spare_);
-    }
-    for (void* data : spare) std::free(data);
-  }
-
-  int spare() const {
+  // Blocks kept for cells to come, and blocks out with cells.
+  std::pair<int, int> count() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(spare_.size());
+    return {static_cast<int>(spare_.size()), static_cast<int>(out_)};
   }
 
  private:
   static constexpr size_t kHugePage = size_t(2) << 20;
-  // Blocks kept for the next cells once a drum turns: a cell comes into view
-  // as another goes, so one would do; two cover a panel's faces changing.
-  static constexpr size_t kSpare = 2;
+  // A turning drum holds seven cells at most: five kept by the drum (a
+  // three-face panel with two strip cells beside it), those the store
+  // keeps, the one read ahead.
+  static constexpr size_t kBudget = 7;
 
   struct Held {
     std::shared_ptr<CellBlocks> blocks;
@@ -175,20 +210,26 @@ class CellBlocks {
   void* take() {
     {
       std::lock_guard lock(mutex_);
-      keeping_ = true;
+      ++out_;
       if (!spare_.empty()) {
         void* data = spare_.back();
         spare_.pop_back();
         return data;
       }
     }
-    return fresh();
+    void* data = fresh();
+    if (!data) {
+      std::lock_guard lock(mutex_);
+      --out_;
+    }
+    return data;
   }
 
-  void give(void* data) {
+  void give(void* data, bool wasOut = true) {
     {
       std::lock_guard lock(mutex_);
-      if (keeping_ && spare_.size() < kSpare) {
+      if (wasOut) --out_;
+      if (spare_.size() + out_ < kBudget) {
         spare_.push_back(data);
         return;
       }
@@ -207,7 +248,7 @@ class CellBlocks {
   const size_t bytes_;
   mutable std::mutex mutex_;
   std::vector<void*> spare_;
-  bool keeping_ = false;
+  size_t out_ = 0;
 };
 
 // Reads the cells of a strip file through one descriptor kept open: a strip
@@ -228,7 +269,7 @@ class FileDrumCells final : public DrumCells {
         cellSize_(cellSize),
         cellCount_(cellCount),
         afterBand_(std::move(afterBand)),
-        blocks_(std::make_shared<CellBlocks>(cellSize)) {
+        blocks_(CellBlocks::For(cellSize)) {
     // One read ahead at a time: a second would only compete with the first.
     worker_.setMaxThreadCount(1);
   }
@@ -245,12 +286,9 @@ class FileDrumCells final : public DrumCells {
   void releaseCache() const override {
     dropPending();
     worker_.waitForDone();
-    {
-      std::lock_guard lock(mutex_);
-      recent_.clear();
-      ahead_ = {};
-    }
-    blocks_->letGo();
+    std::lock_guard lock(mutex_);
+    recent_.clear();
+    ahead_ = {};
   }
 
   void warmUp() const override {
@@ -261,7 +299,7 @@ class FileDrumCells final : public DrumCells {
     worker_.start([this] {
       // After a read under way; a cell named meanwhile is read first, and
       // the rest of the warming waits for the next time the drum is shown.
-      blocks_->warm(kWarmBlocks, [this] {
+      blocks_->warm([this] {
         std::lock_guard lock(mutex_);
         return ahead_.running || pending_.index >= 0;
       });
@@ -550,9 +588,6 @@ class FileDrumCells final : public DrumCells {
     bool endFirst = false;
   };
   mutable Pending pending_;
-  // Blocks made before a large drum turns: the cells a turn holds at once
-  // (five kept by the drum, the one read ahead).
-  static constexpr int kWarmBlocks = 6;
   mutable bool warming_ = false;  // under mutex_
   mutable QThreadPool worker_;
 };

@@ -112,7 +112,6 @@ class DrumStripTest : public QObject {
   void theNextCellIsReadAhead();
   void aCellReadAheadIsShownWithoutReadingTheFile();
   void lettingGoWaitsForTheReadAhead();
-  void cellMemoryIsUsedAgainOnlyOnceLetGo_data();
   void cellMemoryIsUsedAgainOnlyOnceLetGo();
   void theKindsInViewFollowTheStripRoundItsEnds_data();
   void theKindsInViewFollowTheStripRoundItsEnds();
@@ -407,56 +406,51 @@ void DrumStripTest::lettingGoWaitsForTheReadAhead() {
   cells.reset();
 }
 
-void DrumStripTest::cellMemoryIsUsedAgainOnlyOnceLetGo_data() {
-  QTest::addColumn<int>("direction");
-  QTest::newRow("vertical") << static_cast<int>(StripDirection::Vertical);
-  QTest::newRow("horizontal") << static_cast<int>(StripDirection::Horizontal);
-}
-
 // Cells of 1024 x 768 (3 MB) are read into blocks made ahead and used again
-// from cell to cell: a picture still held anywhere keeps its pixels while
-// other cells are read, the drum is put away and warmed again, and after the
-// store has closed.
+// from cell to cell, shared by the two strips open at once as on screen 7:
+// a picture still held anywhere keeps its pixels while other cells are read,
+// while either drum is put away and the other warmed, beyond the blocks
+// kept, and after both stores have closed.
 void DrumStripTest::cellMemoryIsUsedAgainOnlyOnceLetGo() {
-  QFETCH(int, direction);
-  const auto dir = static_cast<StripDirection>(direction);
   TestProgram program;
   const QSize screen(1024, 768);
   PrepareContext(program, screen, 3);
-  QVERIFY(WriteStrip(program.folder.path(), {dir, screen, 3, kBackground}, Quarters));
-  auto cells = OpenDrumStrip(program.ctx, dir, nullptr);
-  QVERIFY(cells);
-  QString why;
-  // Reads cells from .. 4 in turn, keeping every picture; then checks them
-  // all, and the one held from the start.
-  QImage held;
-  const auto readAll = [&](int from) {
-    QList<QImage> read;
-    for (int i = from; i < 5; ++i) {
-      cells->prefetch(i);
-      read << cells->cell(i);
-    }
-    for (int i = from; i < 5; ++i)
-      if (!CellIsRight(read[i - from], i, i % 3, dir, &why)) return false;
-    return CellIsRight(held, 0, 0, dir, &why);
-  };
-  // Warmed while the first cell is named: the read is not held up.
-  cells->warmUp();
-  cells->prefetch(0);
-  held = cells->cell(0);
-  QVERIFY2(readAll(1), qPrintable(why));
-  // Put away, warmed and read again, twice over.
-  for (int round = 0; round < 2; ++round) {
-    cells->releaseCache();
-    cells->warmUp();
-    QVERIFY2(readAll(0), qPrintable(why));
+  std::unique_ptr<DrumCells> stores[2];
+  for (StripDirection d : {StripDirection::Vertical, StripDirection::Horizontal}) {
+    QVERIFY(WriteStrip(program.folder.path(), {d, screen, 3, kBackground}, Quarters));
+    stores[static_cast<int>(d)] = OpenDrumStrip(program.ctx, d, nullptr);
+    QVERIFY(stores[static_cast<int>(d)]);
   }
-  // Closed with pictures out (one still being read ahead): they stay whole.
-  const QImage last = cells->cell(4);
-  cells->prefetch(1);
-  cells.reset();
-  QVERIFY2(CellIsRight(held, 0, 0, dir, &why), qPrintable(why));
-  QVERIFY2(CellIsRight(last, 4, 1, dir, &why), qPrintable(why));
+  QString why;
+  // Cells 1 and 3 of each read are kept, with the store they came from, and
+  // all kept are checked again after each step; the others are let go, so
+  // their blocks serve the cells after them.
+  QList<std::tuple<QImage, int, StripDirection>> read;
+  const auto readAll = [&](DrumCells& cells) {
+    for (int i = 0; i < 5; ++i) {
+      cells.prefetch(i);
+      const QImage image = cells.cell(i);
+      if (!CellIsRight(image, i, i % 3, cells.direction(), &why)) return false;
+      if (i % 2 == 1) read.append({image, i, cells.direction()});
+    }
+    for (const auto& [image, index, direction] : read)
+      if (!CellIsRight(image, index, index % 3, direction, &why)) return false;
+    return true;
+  };
+  for (int round = 0; round < 4; ++round) {
+    DrumCells& shown = *stores[round % 2];
+    stores[1 - round % 2]->releaseCache();
+    // Warmed while the first cell is named: the read is not held up.
+    shown.warmUp();
+    QVERIFY2(readAll(shown), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why)));
+  }
+  // Closed with a cell still being read ahead: every picture stays whole.
+  stores[0]->prefetch(1);
+  stores[1]->prefetch(2);
+  stores[0].reset();
+  stores[1].reset();
+  for (const auto& [image, index, direction] : read)
+    QVERIFY2(CellIsRight(image, index, index % 3, direction, &why), qPrintable(why));
 }
 
 void DrumStripTest::theKindsInViewFollowTheStripRoundItsEnds_data() {
