@@ -88,8 +88,7 @@ void BgrRowToRgb32Plain(const uchar* from, int x, int width, uchar* to) {
 // Four pixels at a time: one 16-byte load, a byte shuffle that spreads 12
 // bytes over four pixels, the top bytes set. A load reads 4 bytes past its
 // four pixels, so the last pixels of the row go the plain way.
-__attribute__((target("ssse3"))) void BgrRowToRgb32Ssse3(const uchar* from, int width,
-                                                          uchar* to) {
+__attribute__((target("ssse3"))) void BgrRowToRgb32Ssse3(const uchar* from, int width, uchar* to) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int x = 0;
