@@ -184,12 +184,6 @@ class CellBlocks {
     }
   }
 
-  // Blocks kept for cells to come, and blocks out with cells.
-  std::pair<int, int> count() const {
-    std::lock_guard lock(mutex_);
-    return {static_cast<int>(spare_.size()), static_cast<int>(out_)};
-  }
-
  private:
   static constexpr size_t kHugePage = size_t(2) << 20;
   // A turning drum holds seven cells at most: five kept by the drum (a
