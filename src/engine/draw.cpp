@@ -5,13 +5,17 @@
 #include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
 
+bool IsDemonstration(const EnvironmentData& env) {
+  return env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
+}
+
 DecidedDraw DecideDraw(ProgramContext& ctx) {
   // The same steps the simulation runs on its records in memory.
   DecideTicket(ctx);
   DecideShow(ctx);
   DecidedDraw draw{ctx.prob, {}};
   const ProbabilityData& p = ctx.prob;
-  if (ctx.env.LogOn == -1)
+  if (ctx.env.LogOn == -1 && !IsDemonstration(ctx.env))
     draw.record =
         BuildLogRecord(p.TotalCount - p.RemainingCount, static_cast<qint16>(ctx.run.WinKind + 1),
                        ctx.run.ReachState, ctx.clock.now());
@@ -29,8 +33,7 @@ bool MakeDrawDurable(ProgramContext& ctx, const DecidedDraw& draw,
 }
 
 bool Draw(ProgramContext& ctx) {
-  const EnvironmentData& env = ctx.env;
-  const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
+  const bool demonstration = IsDemonstration(ctx.env);
 
   // A step a failed draw could not take back is carried out first, so that
   // this draw follows it.
@@ -41,11 +44,9 @@ bool Draw(ProgramContext& ctx) {
   const ProbabilityData before = ctx.prob;
   const DecidedDraw draw = DecideDraw(ctx);
 
-  // A demonstration leaves the stock as it is; its record, if any, stands alone.
-  if (demonstration) {
-    if (!draw.record.isEmpty()) AppendLogRecord(ctx, draw.record);
-    return true;
-  }
+  // A demonstration shows a draw that never happens: the event's log and
+  // chain list real draws only, and the stock stays as it is.
+  if (demonstration) return true;
   if (MakeDrawDurable(ctx, draw, before)) return true;
   ctx.prob = before;
   return false;

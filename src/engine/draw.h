@@ -4,8 +4,13 @@
 
 #include <QByteArray>
 
+// True in display mode without storing draws: the screens then show draws
+// that never happen, a demonstration. It leaves the stock, the drawing log and
+// its chain as they are and never touches a stock shared with other counters.
+bool IsDemonstration(const EnvironmentData& env);
+
 // A draw decided in memory and not yet on disk: the stock it leaves and its
-// log record (empty when logging is off).
+// log record (empty when logging is off, and for a demonstration).
 struct DecidedDraw {
   ProbabilityData stockAfter;
   QByteArray record;
@@ -30,6 +35,6 @@ bool MakeDrawDurable(ProgramContext& ctx, const DecidedDraw& draw,
 // True when the draw is on disk, stock and log record both. False, after a
 // message, when either could not be made durable: the draw then does not
 // count, ctx.prob and the stock file hold the stock from before it and the
-// log has no record of it; the screen must not show it. A display-mode
-// demonstration saves no stock and is always shown.
+// log has no record of it; the screen must not show it. A demonstration
+// (IsDemonstration) writes nothing, neither stock nor log, and is always shown.
 bool Draw(ProgramContext& ctx);

@@ -479,6 +479,8 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   const auto stepBefore = [&change] {
     JournalStep back;
     if (change.stockBefore) back.stock = StockBytes(*change.stockBefore);
+    // A stored simulation run stays one that the next start puts back.
+    if (change.realStockBefore) back.realStock = StockBytes(*change.realStockBefore);
     return back;
   };
   FileFailure failure;

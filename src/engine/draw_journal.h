@@ -54,6 +54,8 @@ struct StockChange {
   const ProbabilityData* stockBefore = nullptr;  // on disk now: put back when the step fails
   QByteArray records;                            // log records appended (whole records)
   const ProbabilityData* realStock = nullptr;    // simulation: what the next start puts back
+  // The same for the step on disk now, which a failed step leaves in place.
+  const ProbabilityData* realStockBefore = nullptr;
   bool stockJustRead = false;  // the stock was read through the gate for this change
 };
 

@@ -1,6 +1,7 @@
 #include "engine/simulation.h"
 
 #include "engine/data_files.h"
+#include "engine/draw.h"
 #include "engine/draw_in_memory.h"
 #include "engine/draw_journal.h"
 #include "engine/draw_picks.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -165,7 +167,7 @@ void Simulation::startRun(const SimulationSegments& segments) {
   // The same stock rule as a draw: nothing is drawn from a stock that may not be.
   runLength_ = StockMayBeDrawn(ctx_) ? std::max<qint32>(0, ctx_.prob.RemainingCount) : 0;
   runDone_ = 0;
-  pendingLog_.clear();
+  runRecords_.clear();
   running_ = true;
 }
 
@@ -186,9 +188,10 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
   RuntimeValues& run = ctx_.run;
   const int kinds = KindsInUse(ctx_.env);
   const bool logging = ctx_.env.LogOn == -1;
-  // One moment for the records of a batch: a batch takes a few milliseconds
-  // and the log keeps whole seconds, so reading the clock per record would
-  // only cost time.
+  // The records of a run are kept for the registration mode, in which the
+  // run's draws become real. One moment for the records of a batch: a batch takes a few
+  // milliseconds and the log keeps whole seconds, so reading the clock per record would only cost
+  // time.
   const QDateTime when = logging ? ctx_.clock.now() : QDateTime();
   int made = 0;
   while (made < maxDraws && runDone_ < runLength_) {
@@ -197,7 +200,7 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
     DecideTicket(ctx_);
     DecideShow(ctx_);
     if (logging)
-      pendingLog_ += BuildLogRecord(p.TotalCount - p.RemainingCount,
+      runRecords_ += BuildLogRecord(p.TotalCount - p.RemainingCount,
                                     static_cast<qint16>(run.WinKind + 1), run.ReachState, when);
     ++counter_;
     ++runDone_;
@@ -212,29 +215,30 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
 bool Simulation::finishRun() {
   if (!running_) return true;
   running_ = false;
-  if (runDone_ == 0) return true;
-  // The run's stock and its records are one step: a crash leaves the opening
-  // state or the whole run, and the next start puts the operator's own stock
-  // back as a クリア would.
-  const EnvironmentData& env = ctx_.env;
-  const bool demonstration = env.DisplayMode == -1 && env.DisplayDemoOnly == -1;
+  const QByteArray records = std::exchange(runRecords_, QByteArray());
+  if (runDone_ == 0 || IsDemonstration(ctx_.env)) return true;
+  // The run's stock is one step that also names the operator's own stock: a
+  // crash leaves the opening state or the whole run, and the next start puts
+  // the opening stock back as a クリア would. The log stays as it is.
   const ProbabilityData real = putBackStock();
   StockChange change;
-  if (!demonstration) {
-    change.stockAfter = &ctx_.prob;
-    change.stockBefore = &storedStock_;
-    change.realStock = &real;
-  }
-  change.records = pendingLog_;
-  pendingLog_.clear();
-  if (change.records.isEmpty() && !change.stockAfter) return true;
+  change.stockAfter = &ctx_.prob;
+  change.stockBefore = &storedStock_;
+  change.realStock = &real;
+  change.realStockBefore = realStockOnDisk(real);
   if (!MakeStockChangeDurable(ctx_, change)) {
     // Not stored: the run is as if not drawn.
     ctx_.prob = storedStock_;
     return false;
   }
   storedStock_ = ctx_.prob;
+  storedRecords_ += records;
+  runStored_ = true;
   return true;
+}
+
+const ProbabilityData* Simulation::realStockOnDisk(const ProbabilityData& real) const {
+  return runStored_ ? &real : nullptr;
 }
 
 ProbabilityData Simulation::putBackStock() const {
@@ -267,16 +271,38 @@ bool Simulation::putBack() {
   StockChange change;
   change.stockAfter = &real;
   change.stockBefore = &storedStock_;
-  if (!MakeStockChangeDurable(ctx_, change)) return false;
+  change.realStockBefore = realStockOnDisk(real);
+  if (!MakeStockChangeDurable(ctx_, change)) {
+    // The journal still names the operator's stock: the next draw carries
+    // the step out again, so that it never draws from a rehearsal.
+    if (runStored_) ctx_.run.JournalNeedsReplay = true;
+    return false;
+  }
   ctx_.prob = real;
   storedStock_ = real;
   counter_ = 0;
+  runStored_ = false;
+  storedRecords_.clear();
   return true;
 }
 
 bool Simulation::keepStoredRuns() {
+  const ProbabilityData real = putBackStock();
   StockChange change;
   change.stockAfter = &storedStock_;
   change.stockBefore = &storedStock_;
-  return MakeStockChangeDurable(ctx_, change);
+  change.records = storedRecords_;
+  change.realStockBefore = realStockOnDisk(real);
+  if (!MakeStockChangeDurable(ctx_, change)) {
+    // Draws that cannot be logged are not made real.
+    putBack();
+    return false;
+  }
+  // The kept draws are real now: a later put-back returns to them.
+  snapshot_ = storedStock_;
+  ctx_.prob = storedStock_;
+  counter_ = 0;
+  runStored_ = false;
+  storedRecords_.clear();
+  return true;
 }

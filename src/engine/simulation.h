@@ -11,8 +11,13 @@
 
 // The simulation: draws the whole remaining stock in memory with the draw's
 // own rules, band by position in the run, and stores the result once when a
-// run ends, so that a crash in the middle of a run leaves "KAKURITU.REC" and
-// the log as they were when the run started.
+// run ends, so that a crash in the middle of a run leaves "KAKURITU.REC" as
+// it was when the run started.
+//
+// Its draws are rehearsals: they never go into the drawing log or its chain,
+// which list the event's real draws only. In the registration mode they
+// become real when the dialog closes (keepStoredRuns), and only then are they
+// logged, each as the real draw it now is.
 
 // A line of the simulation's list: a result, or a band line before a result.
 enum class SimulationMarker : qint8 {
@@ -81,25 +86,35 @@ class Simulation {
   // Makes up to maxDraws draws of the run, appending their band lines and
   // results to out. Returns the number of draws made.
   int drawSome(int maxDraws, std::vector<SimulationLine>& out);
-  // Ends the run (complete or stopped) and stores it: "KAKURITU.REC" and,
-  // when logging is on, the run's log records with their chain lines, as one
-  // step of the drawing journal. Until putBack or keepStoredRuns, the next
-  // start puts the opening stock back. False when the step could not be made
-  // durable (it has said so): the run is then not stored and ctx.prob holds
-  // the stock stored before it.
+  // Ends the run (complete or stopped) and stores its stock, "KAKURITU.REC",
+  // as one step of the drawing journal; when logging is on, the run's log
+  // records are kept in memory for keepStoredRuns, not logged. Until putBack
+  // or keepStoredRuns, the next start puts the opening stock back. False when
+  // the step could not be made durable (it has said so): the run is then not
+  // stored and ctx.prob holds the stock stored before it. A display-mode
+  // demonstration (IsDemonstration) stores nothing.
   bool finishRun();
 
   // Puts the opening snapshot back, with RemainingCount following from the
-  // counts put back, saves "KAKURITU.REC" and sets the counter to 0. The
-  // log keeps its records. False when the save failed.
+  // counts put back, saves "KAKURITU.REC", sets the counter to 0 and drops
+  // the records kept. The log is untouched: it never held the rehearsals.
+  // False when the save failed; a stored run is then still put back by the
+  // next draw or start (through the journal).
   bool putBack();
-  // Keeps the stored runs as the stock (the registration mode): the next
-  // start no longer puts the opening stock back. False when the save failed.
+  // Keeps the stored runs as the stock (the registration mode): their draws
+  // become real, and their log records (when logging is on) are appended
+  // with their chain lines in the same journal step as the stock. From then
+  // on the kept stock is what putBack returns to. False when that step could
+  // not be made durable (it has said so): the draws are then not real and
+  // the opening stock is put back, as closing without registration does.
   bool keepStoredRuns();
 
  private:
   int bandFor(qint64 n, std::vector<SimulationLine>& out) const;
   ProbabilityData putBackStock() const;
+  // The stock the next start puts back while a run is stored (for the step
+  // on disk now), else null.
+  const ProbabilityData* realStockOnDisk(const ProbabilityData& real) const;
 
   ProgramContext& ctx_;
   ProbabilityData snapshot_;
@@ -109,5 +124,7 @@ class Simulation {
   qint32 runLength_ = 0;
   qint32 runDone_ = 0;
   bool running_ = false;
-  QByteArray pendingLog_;  // this run's log records, appended when it ends
+  bool runStored_ = false;    // a run is on disk that the next start would put back
+  QByteArray runRecords_;     // this run's log records
+  QByteArray storedRecords_;  // the log records of the runs stored since the last put-back
 };

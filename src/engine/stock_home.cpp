@@ -3,7 +3,6 @@
 #include "engine/draw.h"
 
 bool DrawTicket(ProgramContext& ctx) {
-  const bool demonstration = ctx.env.DisplayMode == -1 && ctx.env.DisplayDemoOnly == -1;
-  if (ctx.hooks.sharedDraw && !demonstration) return ctx.hooks.sharedDraw();
+  if (ctx.hooks.sharedDraw && !IsDemonstration(ctx.env)) return ctx.hooks.sharedDraw();
   return Draw(ctx);
 }

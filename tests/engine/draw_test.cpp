@@ -2,6 +2,7 @@
 #include "engine/data_files.h"
 #include "engine/draw_picks.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/draw_setup.h"
 
 #include <gtest/gtest.h>
@@ -90,24 +91,59 @@ TEST(Draw, LogRecordCarriesTheNumberOfThisDraw) {
 }
 
 struct DemonstrationCase {
+  const char* name;
   qint16 displayMode;
   qint16 demoOnly;
-  bool stored;
+  bool real;  // stored and logged
 };
 
-TEST(Draw, DisplayModeDemonstrationLeavesTheStockButLogs) {
-  const DemonstrationCase cases[] = {{-1, -1, false}, {-1, 0, true}, {0, -1, true}};
+// A display-mode demonstration shows a draw that never happens: the stock, the
+// log and its chain stay as they are, also beside a log that an older version
+// had already given a demonstration record (a record like any other, which
+// still verifies). A display-mode draw that is stored is a real draw.
+TEST(Draw, DisplayModeDemonstrationLeavesStockLogAndChain) {
+  const DemonstrationCase cases[] = {
+      {"demonstration", -1, -1, false},
+      {"display mode storing its draws", -1, 0, true},
+      {"drawing mode", 0, -1, true},
+  };
   for (const DemonstrationCase& c : cases) {
-    DrawSetup s;
-    s.ctx.env.DisplayMode = c.displayMode;
-    s.ctx.env.DisplayDemoOnly = c.demoOnly;
-    s.ctx.env.LogOn = -1;
-    const QByteArray before = s.program.readFile(kProbabilityFileName);
-    s.random.script({0.0});
-    Draw(s.ctx);
-    EXPECT_EQ(s.ctx.run.WinKind, 0);
-    EXPECT_EQ(s.program.readFile(kProbabilityFileName) != before, c.stored) << c.displayMode;
-    EXPECT_EQ(s.program.readFile(kLogFileName).left(8), QByteArray("1     1 "));
+    for (const bool olderDemonstrationRecord : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (olderDemonstrationRecord ? ", older record" : ""));
+      DrawSetup s;
+      s.ctx.env.LogOn = -1;
+      s.random.script({0.0});
+      ASSERT_TRUE(Draw(s.ctx));
+      qint64 records = 1;
+      if (olderDemonstrationRecord) {
+        ASSERT_TRUE(AppendLogRecord(s.ctx, BuildLogRecord(2, 3, 0, s.program.clock.now())));
+        ++records;
+      }
+      const QByteArray stock = s.program.readFile(kProbabilityFileName);
+      const QByteArray log = s.program.readFile(kLogFileName);
+      const QByteArray chain = s.program.readFile(kLogChainFileName);
+      const QString code = LogChainHeadCode(s.program.path(kLogFileName));
+
+      s.ctx.env.DisplayMode = c.displayMode;
+      s.ctx.env.DisplayDemoOnly = c.demoOnly;
+      s.random.script({0.0});
+      ASSERT_TRUE(Draw(s.ctx));
+      EXPECT_EQ(s.ctx.run.WinKind, 1);  // kind 0 has its only ticket drawn
+      EXPECT_EQ(s.program.readFile(kProbabilityFileName) != stock, c.real);
+      if (c.real) {
+        EXPECT_EQ(s.program.readFile(kLogFileName).mid(log.size(), 8), QByteArray("2     2 "));
+        EXPECT_NE(LogChainHeadCode(s.program.path(kLogFileName)), code);
+        ++records;
+      } else {
+        EXPECT_EQ(s.program.readFile(kLogFileName), log);
+        EXPECT_EQ(s.program.readFile(kLogChainFileName), chain);
+        EXPECT_EQ(LogChainHeadCode(s.program.path(kLogFileName)), code);
+      }
+      const ChainVerdict verdict = VerifyLogChainFiles(s.program.path(kLogFileName));
+      EXPECT_EQ(verdict.status, ChainStatus::Ok);
+      EXPECT_EQ(verdict.records, records);
+      EXPECT_TRUE(s.program.prompter.calls.isEmpty());
+    }
   }
 }
 

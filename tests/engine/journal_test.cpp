@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <sys/stat.h>
@@ -136,41 +137,154 @@ TEST(Journal, DrawKilledAtEveryFileCallLeavesStockLogAndChainAgreeing) {
   }
 }
 
-// A simulation run stored and put back (the dialog closed): killed anywhere,
-// the log holds the run whole or not at all, the chain covers it, and the
-// operator's own stock is back after the next start.
-TEST(Journal, SimulationKilledAtEveryFileCallLeavesTheRunWholeAndTheRealStockBack) {
-  QByteArray real;
-  qint64 logBefore = 0;
-  qint64 runRecords = 0;
-  KillAtEveryFileCall(
-      [&](DrawSetup& s) {
-        s.ctx.env.LogOn = -1;
-        DrawOnce(s);
-        DrawOnce(s);
-        real = s.program.readFile(kProbabilityFileName);
-        logBefore = s.program.readFile(kLogFileName).size();
-        LoadProbabilityData(s.ctx);
-        runRecords = s.ctx.prob.RemainingCount;
-      },
-      [](DrawSetup& s) {
-        Simulation sim(s.ctx);
-        std::vector<SimulationLine> lines;
-        sim.startRun({});
-        while (sim.drawSome(1000, lines) > 0) {
-        }
-        if (sim.finishRun()) sim.putBack();
-      },
-      [&](DrawSetup& s, bool, int n) {
-        EXPECT_EQ(s.program.readFile(kProbabilityFileName), real) << "kill " << n;
-        const qint64 log = s.program.readFile(kLogFileName).size();
-        EXPECT_TRUE(log == logBefore || log == logBefore + runRecords * kLogRecordSize)
-            << "kill " << n << ": " << log;
-        const ChainVerdict verdict = Verify(s);
-        EXPECT_EQ(verdict.status, ChainStatus::Ok)
-            << "kill " << n << ": " << ChainVerdictReport(verdict).data();
-        EXPECT_EQ(verdict.records * kLogRecordSize, log) << "kill " << n;
-      });
+// The stock, log and chain as they stand.
+struct FilesNow {
+  QByteArray stock;
+  QByteArray log;
+  QByteArray chain;
+};
+
+// Logging on and two draws made.
+FilesNow TwoLoggedDraws(DrawSetup& s) {
+  s.ctx.env.LogOn = -1;
+  DrawOnce(s);
+  DrawOnce(s);
+  return {s.program.readFile(kProbabilityFileName), s.program.readFile(kLogFileName),
+          s.program.readFile(kLogChainFileName)};
+}
+
+void RunWhole(Simulation& sim) {
+  std::vector<SimulationLine> lines;
+  sim.startRun({});
+  while (sim.drawSome(1000, lines) > 0) {
+  }
+}
+
+// A simulation run stored and then put back (クリア, or the dialog closed) or
+// registered (closed in the registration mode), killed anywhere: after the
+// next start the operator's own stock is back and the log and chain are as
+// they were, or the registered run is the stock and the log holds it whole;
+// either way stock, log and chain agree. A rehearsal never reaches the log.
+TEST(Journal, SimulationKilledAtEveryFileCallLeavesTheRealStockOrTheRegisteredRun) {
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "registered" : "put back");
+    FilesNow before;
+    qint64 runRecords = 0;
+    bool sawRegistered = false;
+    KillAtEveryFileCall(
+        [&](DrawSetup& s) {
+          before = TwoLoggedDraws(s);
+          LoadProbabilityData(s.ctx);
+          runRecords = s.ctx.prob.RemainingCount;
+        },
+        [registered](DrawSetup& s) {
+          Simulation sim(s.ctx);
+          RunWhole(sim);
+          if (!sim.finishRun()) return;
+          if (registered)
+            sim.keepStoredRuns();
+          else
+            sim.putBack();
+        },
+        [&](DrawSetup& s, bool completed, int n) {
+          ExpectAgree(s, n);
+          const QByteArray log = s.program.readFile(kLogFileName);
+          if (s.program.readFile(kProbabilityFileName) == before.stock) {
+            EXPECT_EQ(log, before.log) << "kill " << n;
+            EXPECT_EQ(s.program.readFile(kLogChainFileName), before.chain) << "kill " << n;
+            EXPECT_FALSE(completed && registered) << "kill " << n;
+          } else {
+            sawRegistered = true;
+            EXPECT_TRUE(registered) << "kill " << n;
+            EXPECT_EQ(s.stored().RemainingCount, 0) << "kill " << n;
+            EXPECT_EQ(log.size(), before.log.size() + runRecords * kLogRecordSize) << "kill " << n;
+            EXPECT_TRUE(log.startsWith(before.log)) << "kill " << n;
+          }
+        });
+    EXPECT_EQ(sawRegistered, registered);
+  }
+}
+
+// The calls that `fails` names ("write pomulog.dat", "rename KAKURITU.REC",
+// as StoppingFileCalls names them) fail for as long as it is set, as on a
+// full disk.
+class LastingFailure final : public FileCalls {
+ public:
+  std::function<bool(const QString&)> fails;
+
+  int open(const QByteArray& path, int flags, mode_t mode) override {
+    const int fd = FileCalls::open(path, flags, mode);
+    if (fd >= 0) names_[fd] = QFileInfo(QFile::decodeName(path)).fileName();
+    return fd;
+  }
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    return failing("write " + names_[fd]) ? refuse() : FileCalls::write(fd, buffer, size);
+  }
+  ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override {
+    return failing("write " + names_[fd]) ? refuse() : FileCalls::pwrite(fd, buffer, size, offset);
+  }
+  int rename(const QByteArray& from, const QByteArray& to) override {
+    return failing("rename " + QFileInfo(QFile::decodeName(to)).fileName())
+               ? static_cast<int>(refuse())
+               : FileCalls::rename(from, to);
+  }
+
+ private:
+  bool failing(const QString& call) const { return fails && fails(call); }
+  static ssize_t refuse() {
+    errno = ENOSPC;
+    return -1;
+  }
+  std::map<int, QString> names_;
+};
+
+// A registration whose records cannot be logged does not make the run real:
+// the operator's stock comes back, at once or, when even that cannot be
+// saved, before the next draw, which then follows the real draws.
+TEST(Journal, RegistrationThatCannotBeLoggedPutsTheRealStockBack) {
+  struct FailureCase {
+    const char* name;
+    std::function<bool(const QString&)> fails;
+    bool putBackAtOnce;
+  };
+  const FailureCase cases[] = {
+      {"the log", [](const QString& call) { return call == "write pomulog.dat"; }, true},
+      {"the chain", [](const QString& call) { return call == "write pomulog.chain"; }, true},
+      {"the journal", [](const QString& call) { return call == "write .pomudraw.journal"; }, false},
+      {"the log and the stock's replacement",
+       [](const QString& call) {
+         return call == "write pomulog.dat" || call == "rename KAKURITU.REC";
+       },
+       false},
+      {"every write", [](const QString& call) { return call.startsWith("write "); }, false},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    DrawOnce(s);
+    const QByteArray real = s.program.readFile(kProbabilityFileName);
+    const QByteArray log = s.program.readFile(kLogFileName);
+    LoadProbabilityData(s.ctx);
+    Simulation sim(s.ctx);
+    RunWhole(sim);
+    ASSERT_TRUE(sim.finishRun());
+
+    LastingFailure failure;
+    failure.fails = c.fails;
+    s.ctx.fileCalls = &failure;
+    EXPECT_FALSE(sim.keepStoredRuns());
+    EXPECT_FALSE(s.program.prompter.calls.isEmpty());
+    s.ctx.fileCalls = nullptr;
+    EXPECT_EQ(s.program.readFile(kProbabilityFileName) == real, c.putBackAtOnce);
+    EXPECT_EQ(s.program.readFile(kLogFileName), log);
+
+    // The next draw follows the one real draw.
+    s.program.prompter.clear();
+    DrawOnce(s);
+    EXPECT_EQ(s.stored().RemainingCount, 77);
+    ExpectAgree(s, 0);
+  }
 }
 
 // A run stored and then killed before the dialog closed: the next start puts
@@ -203,11 +317,9 @@ TEST(Journal, ClearingTheLogKilledAtEveryFileCallIsOneStep) {
   QByteArray oldChain;
   KillAtEveryFileCall(
       [&](DrawSetup& s) {
-        s.ctx.env.LogOn = -1;
-        DrawOnce(s);
-        DrawOnce(s);
-        oldLog = s.program.readFile(kLogFileName);
-        oldChain = s.program.readFile(kLogChainFileName);
+        const FilesNow before = TwoLoggedDraws(s);
+        oldLog = before.log;
+        oldChain = before.chain;
       },
       [](DrawSetup& s) { DeleteLog(s.ctx); },
       [&](DrawSetup& s, bool completed, int n) {

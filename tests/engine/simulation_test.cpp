@@ -4,6 +4,7 @@
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "support/memory_folder.h"
 #include "support/test_program.h"
 
@@ -253,7 +254,6 @@ TEST(Simulation, RunIsStoredOnceWhenItEnds) {
 
   // In the middle of a run nothing is on disk: a crash now loses the run, not the stock.
   EXPECT_EQ(program.program.readFile(kProbabilityFileName), before);
-  EXPECT_FALSE(QFile::exists(program.program.path(kLogFileName)));
 
   ASSERT_TRUE(sim.finishRun());  // a stop
   const ProbabilityData stored = program.stored();
@@ -261,18 +261,15 @@ TEST(Simulation, RunIsStoredOnceWhenItEnds) {
   ProbabilityData inMemory = program.ctx().prob;
   inMemory.CurrentDrawNo = 31;  // the next draw's number, as reading the file gives it
   EXPECT_EQ(stored, inMemory);
-  const QByteArray log = program.program.readFile(kLogFileName);
-  ASSERT_EQ(log.size(), 30 * kLogRecordSize);
-  EXPECT_EQ(log.left(8),
-            QByteArray("1     ") + QByteArray::number(int(lines[0].kindNo)).leftJustified(2));
-  EXPECT_EQ(log.mid(29 * kLogRecordSize, 6), QByteArray("30    "));
 
   // A second run goes on from there; a third finds no stock and draws nothing.
   EXPECT_EQ(RunAll(sim).size(), 49u);
   EXPECT_EQ(program.stored().RemainingCount, 0);
   EXPECT_TRUE(RunAll(sim).empty());
   EXPECT_EQ(sim.counter(), 79);
-  EXPECT_EQ(program.program.readFile(kLogFileName).size(), 79 * kLogRecordSize);
+  // Rehearsals, not draws of the event: the log has none of them.
+  EXPECT_FALSE(QFile::exists(program.program.path(kLogFileName)));
+  EXPECT_FALSE(QFile::exists(program.program.path(kLogChainFileName)));
 }
 
 TEST(Simulation, PutBackLeavesAConsistentStock) {
@@ -295,8 +292,7 @@ TEST(Simulation, PutBackLeavesAConsistentStock) {
   EXPECT_EQ(stored.RemainingCount, 69);
   EXPECT_EQ(stored, opening);
   EXPECT_EQ(sim.counter(), 0);
-  // The log keeps the simulated draws.
-  EXPECT_EQ(program.program.readFile(kLogFileName).size(), 69 * kLogRecordSize);
+  EXPECT_FALSE(QFile::exists(program.program.path(kLogFileName)));
 
   // The next real draws can hand out exactly the 69 tickets that are left.
   program.ctx().run.SimulationOn = 0;
@@ -304,6 +300,89 @@ TEST(Simulation, PutBackLeavesAConsistentStock) {
   for (int i = 0; i < 69; ++i) Draw(program.ctx());
   const ProbabilityData after = program.stored();
   for (int k = 0; k < 6; ++k) EXPECT_EQ(after.DrawnCount[k], after.SetCount[k]) << k;
+}
+
+// What the operator does once the dialog is open.
+enum class SimStep { StoppedRun, Run, PutBack, Register };
+
+struct RehearsalCase {
+  const char* name;
+  std::vector<SimStep> steps;
+  bool registered;             // the rehearsed draws became real
+  bool demonstration = false;  // display mode without storing draws
+};
+
+void Take(Simulation& sim, SimStep step) {
+  switch (step) {
+    case SimStep::StoppedRun: {
+      std::vector<SimulationLine> lines;
+      sim.startRun({});
+      sim.drawSome(30, lines);
+      ASSERT_TRUE(sim.finishRun());
+      break;
+    }
+    case SimStep::Run: RunAll(sim); break;
+    case SimStep::PutBack: ASSERT_TRUE(sim.putBack()); break;
+    case SimStep::Register: ASSERT_TRUE(sim.keepStoredRuns()); break;
+  }
+}
+
+// Beside a log that holds one real draw: rehearsed draws never reach the
+// event's log, its chain or its code; registering them (the registration
+// mode's close) makes the draws stored at that moment real, and they are
+// logged then, once each, numbered on from the real draw.
+TEST(Simulation, OnlyRegisteredDrawsReachTheLog) {
+  using enum SimStep;
+  const RehearsalCase cases[] = {
+      {"run, put back", {Run, PutBack}, false},
+      {"stopped run and a second run, put back", {StoppedRun, Run, PutBack}, false},
+      {"run, registered", {Run, Register}, true},
+      {"stopped run and a second run, registered", {StoppedRun, Run, Register}, true},
+      {"run put back, then a run registered", {Run, PutBack, Run, Register}, true},
+      {"registered, then put back: the registered draws stay", {Run, Register, PutBack}, true},
+      {"display-mode demonstration, registered", {Run, Register}, false, true},
+  };
+  for (const RehearsalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimProgram program(FactoryProbabilityData());
+    ProgramContext& ctx = program.ctx();
+    ctx.env.LogOn = -1;
+    ctx.run.SimulationOn = 0;
+    ASSERT_TRUE(Draw(ctx));
+    ctx.run.SimulationOn = -1;
+    const QString logPath = program.program.path(kLogFileName);
+    const QByteArray log = program.program.readFile(kLogFileName);
+    const QByteArray chain = program.program.readFile(kLogChainFileName);
+    const QString code = LogChainHeadCode(logPath);
+    ASSERT_EQ(log.size(), kLogRecordSize);
+    if (c.demonstration) ctx.env.DisplayMode = ctx.env.DisplayDemoOnly = -1;
+
+    Simulation sim(ctx);
+    for (const SimStep step : c.steps) {
+      Take(sim, step);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+
+    const ProbabilityData stored = program.stored();
+    const ChainVerdict verdict = VerifyLogChainFiles(logPath);
+    EXPECT_EQ(verdict.status, ChainStatus::Ok) << ChainVerdictReport(verdict).data();
+    EXPECT_EQ(verdict.records, stored.TotalCount - stored.RemainingCount);
+    if (!c.registered) {
+      EXPECT_EQ(stored.RemainingCount, 78);
+      EXPECT_EQ(program.program.readFile(kLogFileName), log);
+      EXPECT_EQ(program.program.readFile(kLogChainFileName), chain);
+      EXPECT_EQ(LogChainHeadCode(logPath), code);
+      continue;
+    }
+    EXPECT_EQ(stored.RemainingCount, 0);
+    const QByteArray after = program.program.readFile(kLogFileName);
+    ASSERT_EQ(after.size(), 79 * kLogRecordSize);
+    EXPECT_TRUE(after.startsWith(log));
+    for (int n = 2; n <= 79; ++n)
+      EXPECT_EQ(after.mid((n - 1) * kLogRecordSize, 6), QByteArray::number(n).leftJustified(6))
+          << "record " << n;
+    EXPECT_NE(LogChainHeadCode(logPath), code);
+  }
 }
 
 // With one seed, the simulation and the same number of real draws (each
@@ -334,6 +413,8 @@ TEST(Simulation, AgreesWithTheRealDrawDrawByDraw) {
     simulated.ctx().env.LogOn = -1;
     Simulation sim(simulated.ctx());
     const std::vector<SimulationLine> lines = RunAll(sim, CountBandSegments(p));
+    // Registered, the run's draws are real and logged as the real draws are.
+    ASSERT_TRUE(sim.keepStoredRuns());
 
     // The real draws take their band from the draw number, not the simulation.
     SimProgram real(p, 6, 99);

@@ -1,12 +1,14 @@
 // Display mode from the dialog to the screen: "ディスプレイ" without storing
 // draws, a restart, and screen 3 drawing by itself with the real draw while
-// the stock on disk stays as it was.
+// the stock on disk, the event's log and its chain stay as they were.
 #include "../dialog_driver.h"
 #include "core/kmenu_main_window.h"
 #include "core/kmenu_start_up.h"
 #include "dialogs/system/kanplay_display_mode.h"
 #include "engine/data_files.h"
-#include "engine/draw.h"
+#include "engine/drawing_log.h"
+#include "engine/log_chain.h"
+#include "engine/stock_home.h"
 #include "screens/pomu_m3_picture_boxes.h"
 #include "support/fake_platform.h"
 #include "support/test_program.h"
@@ -62,6 +64,15 @@ void DisplayModeEndToEndTest::demonstrationLeavesTheStockAlone() {
   QCOMPARE(window->windowTitle(), QStringLiteral("ぽむりか４ [DisPlay Mode 2]"));
   QCOMPARE(t.prompter.texts(), QStringList());
 
+  // Logging on (the screen reads the settings file), with one real draw
+  // logged before display mode was chosen.
+  ctx.env.LogOn = -1;
+  QVERIFY(SaveEnvironment(ctx));
+  QVERIFY(WriteLogRecord(ctx, 1, 2, 0));
+  const QByteArray logBefore = t.readFile(kLogFileName);
+  const QByteArray chainBefore = t.readFile(kLogChainFileName);
+  QVERIFY(!chainBefore.isEmpty());
+
   const QByteArray stockBefore = t.readFile(kProbabilityFileName);
   const qint32 remaining = ctx.prob.RemainingCount;
   ctx.run.ScreenNo = 3;
@@ -69,7 +80,7 @@ void DisplayModeEndToEndTest::demonstrationLeavesTheStockAlone() {
   PointerRecord pointer;
   DrawScreenServices services{[&ctx, &draws] {
                                 ++draws;
-                                return Draw(ctx);
+                                return DrawTicket(ctx);
                               },
                               std::make_unique<RecordingSoundPlayer>(),
                               std::make_unique<FakeCursorControl>(pointer), true};
@@ -84,6 +95,9 @@ void DisplayModeEndToEndTest::demonstrationLeavesTheStockAlone() {
   ProbabilityData stored;
   QVERIFY(ReadProbabilityFile(t.path(kProbabilityFileName), stored));
   QCOMPARE(stored.RemainingCount, remaining);
+  // Demonstrations are no draws of the event: not one of them is logged.
+  QCOMPARE(t.readFile(kLogFileName), logBefore);
+  QCOMPARE(t.readFile(kLogChainFileName), chainBefore);
 }
 
 QTEST_MAIN(DisplayModeEndToEndTest)

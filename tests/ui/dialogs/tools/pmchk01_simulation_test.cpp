@@ -1,6 +1,8 @@
 #include "dialogs/tools/pmchk01_simulation.h"
 #include "../dialog_driver.h"
 #include "engine/data_files.h"
+#include "engine/drawing_log.h"
+#include "engine/log_chain.h"
 #include "engine/record_file.h"
 #include "support/stopping_file_calls.h"
 #include "support/test_program.h"
@@ -70,6 +72,8 @@ class SimulationDialogTest : public QObject {
   void clearPutsTheStockBackAndEmptiesTheList();
   void textExportWritesTheListQuoted();
   void failedStoreSaysSoAndNothingElse();
+  void onlyRegisteredDrawsReachTheLog_data();
+  void onlyRegisteredDrawsReachTheLog();
 };
 
 void SimulationDialogTest::runListsTheWholeStockAndClosingPutsItBack() {
@@ -298,6 +302,64 @@ void SimulationDialogTest::failedStoreSaysSoAndNothingElse() {
   program->ctx.fileCalls = nullptr;
   dialog.reject();
   QCOMPARE(program->readFile(kProbabilityFileName), opening);
+}
+
+void SimulationDialogTest::onlyRegisteredDrawsReachTheLog_data() {
+  QTest::addColumn<bool>("clearFirst");
+  QTest::addColumn<bool>("registration");
+  QTest::addColumn<int>("records");
+  QTest::newRow("run, closed") << false << false << 0;
+  QTest::newRow("run, cleared, closed") << true << false << 0;
+  QTest::newRow("run, closed in the registration mode") << false << true << 79;
+  QTest::newRow("run, cleared, run again, closed in the registration mode") << true << true << 79;
+}
+
+// With logging on, rehearsals leave the event's log, its chain and its code
+// alone and the stock agrees with the log after クリア and after closing;
+// closed in the registration mode, the draws are real and logged once each.
+void SimulationDialogTest::onlyRegisteredDrawsReachTheLog() {
+  QFETCH(bool, clearFirst);
+  QFETCH(bool, registration);
+  QFETCH(int, records);
+  auto program = Program();
+  program->ctx.env.LogOn = -1;
+  SaveEnvironment(program->ctx);
+  const QString logPath = program->path(kLogFileName);
+  const QString code = LogChainHeadCode(logPath);
+  const auto expectUnlogged = [&] {
+    QVERIFY(!QFile::exists(logPath));
+    QVERIFY(!QFile::exists(program->path(kLogChainFileName)));
+    QCOMPARE(LogChainHeadCode(logPath), code);
+  };
+  {
+    PMCHK01 dialog(program->ctx);
+    QVERIFY(ShowActive(dialog));
+    if (registration) QTest::mousePress(dialog.CmdA, Qt::RightButton);
+    Run(dialog, *program);
+    QCOMPARE(dialog.lines().size(), 79);
+    expectUnlogged();
+    if (clearFirst) {
+      program->prompter.yesNoAnswers = {true};
+      QTest::mouseClick(dialog.CmdC, Qt::LeftButton);
+      QCOMPARE(Stored(*program).RemainingCount, 79);
+      expectUnlogged();
+      if (registration) Run(dialog, *program);
+    }
+    dialog.close();
+  }
+  const ProbabilityData stored = Stored(*program);
+  QCOMPARE(stored.TotalCount - stored.RemainingCount, records);
+  const ChainVerdict verdict = VerifyLogChainFiles(logPath);
+  QCOMPARE(verdict.status, ChainStatus::Ok);
+  QCOMPARE(verdict.records, qint64(records));
+  if (records == 0) {
+    expectUnlogged();
+    return;
+  }
+  const QByteArray log = program->readFile(kLogFileName);
+  QCOMPARE(log.left(6), QByteArray("1     "));
+  QCOMPARE(log.mid(78 * kLogRecordSize, 6), QByteArray("79    "));
+  QVERIFY(LogChainHeadCode(logPath).endsWith(QStringLiteral("-79")));
 }
 
 QTEST_MAIN(SimulationDialogTest)
