@@ -188,10 +188,10 @@ int Simulation::drawSome(int maxDraws, std::vector<SimulationLine>& out) {
   RuntimeValues& run = ctx_.run;
   const int kinds = KindsInUse(ctx_.env);
   const bool logging = ctx_.env.LogOn == -1;
-  // The records of a run are kept for the registration mode, in which the
-  // run's draws become real. One moment for the records of a batch: a batch takes a few
-  // milliseconds and the log keeps whole seconds, so reading the clock per record would only cost
-  // time.
+  // The run's records are kept for the registration mode, in which its draws
+  // become real. One moment for the records of a batch: a batch takes a few
+  // milliseconds and the log keeps whole seconds, so reading the clock per
+  // record would only cost time.
   const QDateTime when = logging ? ctx_.clock.now() : QDateTime();
   int made = 0;
   while (made < maxDraws && runDone_ < runLength_) {
