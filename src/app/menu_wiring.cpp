@@ -4,6 +4,7 @@
 #include "core/kmenu_main_window.h"
 #include "core/kmenu_menu_table.h"
 #include "core/platform/program_starter.h"
+#include "core/qt_prompter.h"
 #include "dialogs/configuration/kakuritu_ticket_counts.h"
 #include "dialogs/configuration/kset01_prize_kinds.h"
 #include "dialogs/configuration/rndfrma_time_bands.h"
@@ -45,6 +46,9 @@
 #include "screens/pomu_m4_full_pictures.h"
 #include "screens/sound_module.h"
 #include "shared_stock/shared_stock_home.h"
+
+#include <QMessageBox>
+#include <QPointer>
 
 #include <memory>
 
@@ -158,6 +162,18 @@ void WireMenuEntries(ProgramContext& ctx, Kmenu& menu, ProgramHelp& help) {
 
 void WireProgramHooks(ProgramContext& ctx) {
   StockHome() = std::make_unique<SharedStockHome>(ctx);
+  // A display-mode run that lost its server says so in one box that waits
+  // for nobody: the next automatic draw tries again, and updates the text.
+  StockHome()->setNotice([](const QString& text) {
+    static QPointer<QMessageBox> box;
+    if (!box) {
+      box = new QMessageBox(QMessageBox::Warning, ProgramTitle(), text, QMessageBox::Ok);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setWindowModality(Qt::NonModal);
+    }
+    box->setText(text);
+    box->show();
+  });
   StockHome()->load();
   // The settings rebuild measures both drums and each measurement saves
   // itself; a drum behaviour dialog asks with DrumSpeedSetupOrigin 1 and

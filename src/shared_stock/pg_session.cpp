@@ -6,6 +6,30 @@ QString ServerAddress::display() const {
   return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
+QString ConnectFailureText(const QString& libpqMessage, const QString& user) {
+  // The server's words for a refusal name its own configuration, not what
+  // the operator should check; the Japanese says that, libpq's text follows.
+  QString why;
+  if (libpqMessage.contains(QLatin1String("does not exist")) &&
+      libpqMessage.contains(QLatin1String("role")))
+    why = QStringLiteral("ユーザー「%1」はサーバーにありません").arg(user);
+  else if (libpqMessage.contains(QLatin1String("no pg_hba.conf entry")))
+    why = QStringLiteral(
+              "サーバーがユーザー「%1」のこのパソコンからの接続を受け付けません"
+              "（ユーザーがサーバーにないか、カウンターのロールに入っていないか、"
+              "このパソコンのアドレスが許されていません）")
+              .arg(user);
+  else if (libpqMessage.contains(QLatin1String("password authentication failed")))
+    why = QStringLiteral("ユーザー「%1」のパスワードが違うか、そのユーザーがサーバーにありません")
+              .arg(user);
+  else if (libpqMessage.contains(QLatin1String("no password supplied")))
+    why = QStringLiteral("パスワードファイル（~/.pgpass）にユーザー「%1」のパスワードがありません")
+              .arg(user);
+  else if (libpqMessage.contains(QLatin1String("timeout expired")))
+    why = QStringLiteral("サーバーが時間内に応答しません");
+  return why.isEmpty() ? libpqMessage : QStringLiteral("%1: %2").arg(why, libpqMessage);
+}
+
 PgResult::PgResult(pg_result* result) : result_(result, PQclear) {
   const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   ok_ = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -30,8 +54,8 @@ QByteArray PgResult::bytes(int row, int column) const {
   return QByteArray::fromHex(hex.mid(2));
 }
 
-PgSession::PgSession(ServerAddress address, int connectTimeoutSeconds)
-    : address_(std::move(address)), connectTimeout_(connectTimeoutSeconds) {}
+PgSession::PgSession(ServerAddress address, int deadlineSeconds)
+    : address_(std::move(address)), deadline_(deadlineSeconds) {}
 
 PgSession::~PgSession() { disconnect(); }
 
@@ -51,22 +75,42 @@ bool PgSession::connect() {
   const QByteArray port = QByteArray::number(address_.port);
   const QByteArray database = address_.database.toUtf8();
   const QByteArray user = address_.user.toUtf8();
-  const QByteArray timeout = QByteArray::number(connectTimeout_);
-  const char* keywords[] = {
-      "host", "port", "dbname", "user", "connect_timeout", "application_name", "client_encoding",
-      nullptr};
+  const QByteArray timeout = QByteArray::number(deadline_);
+  // A link that dies silently (a cable pulled, a laptop gone) must not hold
+  // a counter for the kernel's two hours: keepalives after 2 s of silence,
+  // every second, 3 missed; data unacknowledged for the deadline ends it too.
+  const QByteArray userTimeout = QByteArray::number(deadline_ * 1000);
+  const char* keywords[] = {"host",
+                            "port",
+                            "dbname",
+                            "user",
+                            "connect_timeout",
+                            "keepalives",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "tcp_user_timeout",
+                            "application_name",
+                            "client_encoding",
+                            nullptr};
   const char* values[] = {host.constData(),
                           port.constData(),
                           database.constData(),
                           user.constData(),
                           timeout.constData(),
+                          "1",
+                          "2",
+                          "1",
+                          "3",
+                          userTimeout.constData(),
                           "pomurika",
                           "UTF8",
                           nullptr};
   conn_ = PQconnectdbParams(keywords, values, 0);
   if (PQstatus(conn_) != CONNECTION_OK) {
     // libpq's message runs over several indented lines: one line for a message box.
-    lastError_ = QString::fromUtf8(PQerrorMessage(conn_)).simplified();
+    lastError_ =
+        ConnectFailureText(QString::fromUtf8(PQerrorMessage(conn_)).simplified(), address_.user);
     disconnect();
     return false;
   }

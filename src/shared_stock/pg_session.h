@@ -66,7 +66,10 @@ class PgResult {
 // lost, every statement with bound parameters.
 class PgSession {
  public:
-  explicit PgSession(ServerAddress address, int connectTimeoutSeconds = 5);
+  // Every wait of the connection is bounded by deadlineSeconds: the connect,
+  // and, over TCP, a peer that stops answering (keepalives and
+  // tcp_user_timeout notice a half-open connection within it).
+  explicit PgSession(ServerAddress address, int deadlineSeconds = 5);
   ~PgSession();
   PgSession(const PgSession&) = delete;
   PgSession& operator=(const PgSession&) = delete;
@@ -75,6 +78,7 @@ class PgSession {
   // Connects when not connected or the connection broke. False with
   // lastError() set when the server cannot be reached or refuses us.
   bool connect();
+  int deadlineSeconds() const { return deadline_; }
   bool connected() const;
   void disconnect();
   QString lastError() const { return lastError_; }
@@ -86,10 +90,15 @@ class PgSession {
  private:
   PgResult run(const char* sql, const std::vector<PgParam>& params);
   ServerAddress address_;
-  int connectTimeout_;
+  int deadline_;
   pg_conn* conn_ = nullptr;
   QString lastError_;
 };
+
+// A failed connect as the operator reads it: what to check in Japanese
+// (the user unknown, refused, its password wrong or missing), then libpq's
+// own message.
+QString ConnectFailureText(const QString& libpqMessage, const QString& user);
 
 // SQLSTATEs a transaction retries on: serialization failure, deadlock.
 bool IsRetryableState(const QByteArray& sqlState);

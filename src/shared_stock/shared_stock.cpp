@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace {
@@ -19,12 +20,19 @@ constexpr int kDrawAttempts = 8;
 
 const QByteArray kNoHash(kChainHashSize, '\0');
 
-QByteArray LastLogRecord(const ProgramContext& ctx) {
+qint64 LogRecordsOnDisk(const ProgramContext& ctx) {
+  return LogRecordCount(QFileInfo(LogFilePath(ctx)).size());
+}
+
+// The log's whole records from number from (0-based) to its end.
+std::vector<QByteArray> LogRecordsFrom(const ProgramContext& ctx, qint64 from) {
+  std::vector<QByteArray> records;
   QFile log(LogFilePath(ctx));
-  if (!log.open(QIODevice::ReadOnly)) return {};
-  const qint64 records = LogRecordCount(log.size());
-  if (records == 0 || !log.seek((records - 1) * kLogRecordSize)) return {};
-  return log.read(kLogRecordSize);
+  if (!log.open(QIODevice::ReadOnly)) return records;
+  const qint64 count = LogRecordCount(log.size());
+  if (from >= count || !log.seek(from * kLogRecordSize)) return records;
+  for (qint64 i = from; i < count; ++i) records.push_back(log.read(kLogRecordSize));
+  return records;
 }
 
 std::optional<EventSummary> ReadEventRow(PgSession& session, const QString& event, QString& cause,
@@ -66,7 +74,7 @@ std::optional<EventSummary> ReadEventSummary(PgSession& session, const QString& 
     cause = QStringLiteral("接続できません（%1）").arg(session.lastError());
     return std::nullopt;
   }
-  const SchemaCheck schema = EnsureStockSchema(session);
+  const SchemaCheck schema = CheckStockSchema(session);
   if (schema.state != SchemaState::Ready) {
     cause = schema.cause;
     return std::nullopt;
@@ -88,7 +96,41 @@ std::optional<ProbabilityData> StockFromBytes(const QByteArray& bytes) {
 }
 
 SharedStock::SharedStock(ProgramContext& ctx, SharedStockSettings settings)
-    : ctx_(ctx), settings_(std::move(settings)), session_(settings_.server) {}
+    : ctx_(ctx),
+      settings_(std::move(settings)),
+      session_(settings_.server, settings_.deadlineSeconds),
+      mark_(ReadSharedStockMark(ctx).value_or(SharedStockMark{
+          settings_.server, settings_.event, settings_.counter, settings_.joinedAfter, 0, {}})) {}
+
+bool SharedStock::saveMark(QString& cause) {
+  if (!SaveSharedStockMark(ctx_, mark_, cause)) {
+    cause = QStringLiteral("参加の記録を保存できません（%1）").arg(cause);
+    return false;
+  }
+  return true;
+}
+
+SharedStock::Outcome SharedStock::rolledBack(const PgResult& r) {
+  if (!r.lostConnection()) session_.exec("ROLLBACK");
+  return {Result::Failed, r.error(), std::nullopt};
+}
+
+PgResult SharedStock::lockEventRow() {
+  PgResult r = beginBounded();
+  if (!r.ok()) return r;
+  return session_.exec(
+      "SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1 FOR UPDATE",
+      {PgParam::text(settings_.event)});
+}
+
+PgResult SharedStock::beginBounded() {
+  PgResult r = session_.exec("BEGIN");
+  if (!r.ok()) return r;
+  const QString wait = QStringLiteral("%1ms").arg(settings_.deadlineSeconds * 1000);
+  return session_.exec(
+      "SELECT set_config('lock_timeout', $1, true), set_config('statement_timeout', $1, true)",
+      {PgParam::text(wait)});
+}
 
 void SharedStock::tell(const QString& cause) {
   ctx_.prompter.message(QStringLiteral("共有在庫のサーバー %1 で抽選できませんでした。\n原因: %2\n"
@@ -129,15 +171,8 @@ SharedStock::Outcome SharedStock::testConnection() {
 SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kinds, bool replace) {
   QString cause;
   if (!ready(cause)) return {Result::Failed, cause, std::nullopt};
-  const auto fail = [this](const PgResult& r) {
-    if (!r.lostConnection()) session_.exec("ROLLBACK");
-    return Outcome{Result::Failed, r.error(), std::nullopt};
-  };
-  PgResult r = session_.exec("BEGIN");
-  if (!r.ok()) return fail(r);
-  r = session_.exec(
-      "SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1 FOR UPDATE",
-      {PgParam::text(settings_.event)});
+  const auto fail = [this](const PgResult& r) { return rolledBack(r); };
+  PgResult r = lockEventRow();
   if (!r.ok()) return fail(r);
   if (r.rows() > 0 && !replace) {
     session_.exec("ROLLBACK");
@@ -160,12 +195,21 @@ SharedStock::Outcome SharedStock::publish(const ProbabilityData& stock, int kind
   r = session_.exec("COMMIT");
   if (!r.ok()) return fail(r);
   settings_.joinedAfter = 0;
+  mark_ = SharedStockMark{
+      settings_.server, settings_.event, settings_.counter, 0, LogRecordsOnDisk(ctx_), {}};
+  if (!saveMark(cause)) return {Result::Failed, cause, std::nullopt};
   return {Result::Ok, {}, EventSummary{stock, kinds, 0, kNoHash}};
 }
 
 SharedStock::Outcome SharedStock::join() {
   Outcome outcome = testConnection();
   if (!outcome.ok()) return outcome;
+  // The mark first: from now on this counter never draws from its own files,
+  // even if what follows is cut short.
+  mark_ = SharedStockMark{settings_.server,     settings_.event,        settings_.counter,
+                          outcome.event->drawn, LogRecordsOnDisk(ctx_), {}};
+  QString cause;
+  if (!saveMark(cause)) return {Result::Failed, cause, outcome.event};
   ctx_.prob = outcome.event->stock;
   if (!SaveProbabilityData(ctx_))
     return {Result::Failed, QStringLiteral("抽選データを保存できません"), outcome.event};
@@ -174,18 +218,14 @@ SharedStock::Outcome SharedStock::join() {
 }
 
 SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cause,
-                                          QByteArray& record) {
+                                          QByteArray& record, qint64& seq) {
   const auto abandon = [this, &cause](const PgResult& r) {
     cause = r.error();
     if (r.lostConnection()) return Attempt::Retry;
     session_.exec("ROLLBACK");
     return IsRetryableState(r.sqlState()) ? Attempt::Retry : Attempt::Failed;
   };
-  PgResult r = session_.exec("BEGIN");
-  if (!r.ok()) return abandon(r);
-  r = session_.exec(
-      "SELECT stock, kinds, drawn, last_hash FROM pomurika.events WHERE name = $1 FOR UPDATE",
-      {PgParam::text(settings_.event)});
+  PgResult r = lockEventRow();
   if (!r.ok()) return abandon(r);
   const auto refuse = [this, &cause](const QString& why) {
     session_.exec("ROLLBACK");
@@ -207,7 +247,7 @@ SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cau
     ctx_.prob = *stock;
     return Attempt::StockGone;
   }
-  const qint64 seq = r.number(0, 2) + 1;
+  seq = r.number(0, 2) + 1;
   const QByteArray previousHash = r.bytes(0, 3);
 
   // The engine's own draw, on the event's stock.
@@ -241,17 +281,13 @@ SharedStock::Attempt SharedStock::tryDraw(const QByteArray& drawId, QString& cau
 }
 
 SharedStock::Resolution SharedStock::resolveUnknown(const QByteArray& drawId, QString& cause,
-                                                    QByteArray& record) {
+                                                    QByteArray& record, qint64& seq) {
   // Reconnect and read the draw back. Taking the event's row lock first waits
   // for the lost transaction to end either way, so "not there" is final.
   if (!ready(cause)) return Resolution::Unknown;
-  PgResult r = session_.exec("BEGIN");
-  if (r.ok()) r = session_.exec("SET LOCAL lock_timeout = '10s'");
+  PgResult r = lockEventRow();
   if (r.ok())
-    r = session_.exec("SELECT 1 FROM pomurika.events WHERE name = $1 FOR UPDATE",
-                      {PgParam::text(settings_.event)});
-  if (r.ok())
-    r = session_.exec("SELECT record FROM pomurika.draws WHERE draw_id = $1::uuid",
+    r = session_.exec("SELECT record, seq FROM pomurika.draws WHERE draw_id = $1::uuid",
                       {PgParam{drawId, false}});
   if (!r.ok()) {
     cause = r.error();
@@ -261,15 +297,24 @@ SharedStock::Resolution SharedStock::resolveUnknown(const QByteArray& drawId, QS
   session_.exec("ROLLBACK");
   if (r.rows() == 0) return Resolution::NotCommitted;
   record = r.bytes(0, 0);
+  seq = r.number(0, 1);
   return Resolution::Committed;
 }
 
-bool SharedStock::mirror(const QByteArray& record) {
+bool SharedStock::mirror(const QByteArray& record, qint64 seq) {
   lastRecord_ = record;
-  // The stock first, then the record, as a local draw saves them; a crash
-  // between the two is mended from the server at the next start.
+  // The stock first, then the record, as a local draw saves them, then the
+  // mark; a crash between any two is mended from the server at the next
+  // start, where the log is searched from the mark's record count on.
   bool ok = SaveProbabilityData(ctx_);
   if (ok && ctx_.env.LogOn == -1) ok = AppendLogRecord(ctx_, record);
+  if (ok) {
+    mark_.lastSeq = seq;
+    mark_.logRecords = LogRecordsOnDisk(ctx_);
+    mark_.pendingDraw.clear();
+    QString cause;
+    ok = saveMark(cause);
+  }
   if (!ok) mirrorBehind_ = true;
   return ok;
 }
@@ -290,18 +335,24 @@ bool SharedStock::draw() {
   }
   const QByteArray drawId = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   QByteArray record;
+  qint64 seq = 0;
   bool reconnected = false;
   for (int attempt = 0; attempt < kDrawAttempts; ++attempt) {
     if (!ready(cause)) break;
-    Attempt outcome = tryDraw(drawId, cause, record);
+    Attempt outcome = tryDraw(drawId, cause, record, seq);
     if (outcome == Attempt::Unknown) {
-      const Resolution resolution = resolveUnknown(drawId, cause, record);
+      const Resolution resolution = resolveUnknown(drawId, cause, record, seq);
       if (resolution == Resolution::NotCommitted) {
         cause = QStringLiteral("接続が切れ、抽選は記録されませんでした");
         break;
       }
       if (resolution == Resolution::Unknown) {
+        // Read back before the next draw; kept in the mark so that even a
+        // restart tells the operator if it was committed after all.
         mirrorBehind_ = true;
+        mark_.pendingDraw = QString::fromLatin1(drawId);
+        QString markCause;
+        saveMark(markCause);
         cause = QStringLiteral("接続が切れ、抽選が記録されたか確認できません（%1）").arg(cause);
         break;
       }
@@ -310,7 +361,7 @@ bool SharedStock::draw() {
     }
     if (outcome == Attempt::Committed) {
       lastCommitMs_ = timer.nsecsElapsed() / 1e6;
-      mirror(record);
+      mirror(record, seq);
       lastMirrorMs_ = timer.nsecsElapsed() / 1e6;
       return true;
     }
@@ -337,37 +388,81 @@ bool SharedStock::draw() {
 SharedStock::Outcome SharedStock::bringMirrorUp() {
   QString cause;
   if (!ready(cause)) return {Result::Failed, cause, std::nullopt};
-  bool missing = false;
-  std::optional<EventSummary> event = readEvent(cause, missing);
-  if (!event) return {missing ? Result::NoEvent : Result::Failed, cause, std::nullopt};
+  // Under the event's row lock: a draw of ours still in flight on a lost
+  // connection has ended, committed or not, before its rows are read.
+  const auto fail = [this](const PgResult& r) { return rolledBack(r); };
+  const PgResult r = lockEventRow();
+  if (!r.ok()) return fail(r);
+  if (r.rows() == 0) {
+    session_.exec("ROLLBACK");
+    return {Result::NoEvent,
+            QStringLiteral("イベント「%1」はサーバーにありません").arg(settings_.event),
+            std::nullopt};
+  }
+  const std::optional<ProbabilityData> stock = StockFromBytes(r.bytes(0, 0));
+  if (!stock) {
+    session_.exec("ROLLBACK");
+    return {Result::Failed, QStringLiteral("イベント「%1」の在庫が読めません").arg(settings_.event),
+            std::nullopt};
+  }
+  const EventSummary event{*stock, static_cast<int>(r.number(0, 1)), r.number(0, 2), r.bytes(0, 3)};
+  const PgResult rows = session_.exec(
+      "SELECT seq, record, kind, draw_id::text FROM pomurika.draws"
+      " WHERE event = $1 AND counter = $2 AND seq > $3 ORDER BY seq",
+      {PgParam::text(settings_.event), PgParam::text(settings_.counter),
+       PgParam::number(mark_.lastSeq)});
+  if (!rows.ok()) return fail(rows);
+  session_.exec("ROLLBACK");
+
+  // This counter's draws after the mark, in order. The log holds those that
+  // were appended before a crash cut the mark's update short, from the mark's
+  // record count on; anything else there (a demonstration's record) is
+  // passed over. The rest are appended.
+  int next = 0;
   if (ctx_.env.LogOn == -1) {
-    const PgResult r = session_.exec(
-        "SELECT record FROM pomurika.draws WHERE event = $1 AND counter = $2 AND seq > $3"
-        " ORDER BY seq",
-        {PgParam::text(settings_.event), PgParam::text(settings_.counter),
-         PgParam::number(settings_.joinedAfter)});
-    if (!r.ok()) return {Result::Failed, r.error(), std::nullopt};
-    // The log ends with one of our draws; the ones after it are missing.
-    const QByteArray last = LastLogRecord(ctx_);
-    int next = 0;
-    for (int row = r.rows() - 1; row >= 0; --row) {
-      if (r.bytes(row, 0) == last) {
-        next = row + 1;
-        break;
-      }
+    const qint64 onDisk = LogRecordsOnDisk(ctx_);
+    const std::vector<QByteArray> tail = LogRecordsFrom(ctx_, std::min(mark_.logRecords, onDisk));
+    size_t at = 0;
+    while (next < rows.rows()) {
+      const QByteArray wanted = rows.bytes(next, 1);
+      const auto found = std::find(tail.begin() + static_cast<qsizetype>(at), tail.end(), wanted);
+      if (found == tail.end()) break;
+      at = static_cast<size_t>(found - tail.begin()) + 1;
+      ++next;
     }
     QByteArray missingRecords;
-    for (int row = next; row < r.rows(); ++row) missingRecords += r.bytes(row, 0);
+    for (int row = next; row < rows.rows(); ++row) missingRecords += rows.bytes(row, 1);
     if (!missingRecords.isEmpty() && !AppendLogRecord(ctx_, missingRecords))
       return {Result::Failed, QStringLiteral("ログを保存できません"), event};
   }
-  ctx_.prob = event->stock;
+  ctx_.prob = event.stock;
   ProbabilityData onDisk;
   if (!ReadProbabilityFile(ctx_.filePath(kProbabilityFileName), onDisk) || !(onDisk == ctx_.prob)) {
     if (!SaveProbabilityData(ctx_))
       return {Result::Failed, QStringLiteral("抽選データを保存できません"), event};
   }
+
+  // Draws the mirror lacked were never shown (the screen shows a draw only
+  // after its mirror), nor was the draw whose reply was lost: the operator
+  // hears of each, with its prize.
+  QStringList unseen;
+  for (int row = 0; row < rows.rows(); ++row) {
+    if (row < next && rows.text(row, 3) != mark_.pendingDraw) continue;
+    const qint64 kind = rows.number(row, 2);
+    unseen << QStringLiteral("前回の抽選は記録されていました：%1")
+                  .arg(kind >= 1 && kind <= kMaxKinds ? ctx_.env.KindName[kind - 1]
+                                                      : QString::number(kind));
+  }
+  const SharedStockMark before = mark_;
+  if (rows.rows() > 0) mark_.lastSeq = rows.number(rows.rows() - 1, 0);
+  if (ctx_.env.LogOn == -1) mark_.logRecords = LogRecordsOnDisk(ctx_);
+  mark_.pendingDraw.clear();
+  if (!(mark_ == before) && !saveMark(cause)) {
+    mark_ = before;
+    return {Result::Failed, cause, event};
+  }
   mirrorBehind_ = false;
+  if (!unseen.isEmpty()) ctx_.prompter.message(unseen.join(u'\n'), MessageIcon::Information);
   return {Result::Ok, {}, event};
 }
 
@@ -400,10 +495,12 @@ ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
     return verdict;
   };
   if (!session.connect()) return unreadable(session.lastError());
-  const SchemaCheck schema = EnsureStockSchema(session);
+  const SchemaCheck schema = CheckStockSchema(session);
   if (schema.state != SchemaState::Ready) return unreadable(schema.cause);
-  // One snapshot for the event's row and its draws.
-  session.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  // One snapshot for the event's row and its draws; without it the two reads
+  // could count different draws, so a failed BEGIN is no verdict.
+  const PgResult begun = session.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  if (!begun.ok()) return unreadable(begun.error());
   const PgResult head = session.exec("SELECT drawn, last_hash FROM pomurika.events WHERE name = $1",
                                      {PgParam::text(event)});
   const PgResult rows = session.exec(

@@ -83,10 +83,14 @@ class SharedStock {
   // message, with the event's empty stock in ctx.prob and "KAKURITU.REC", so
   // that the screen ends as on this counter's own last ticket.
   bool draw();
-  // Brings the mirror up to the server: the event's stock into
-  // "KAKURITU.REC", and this counter's draws that the log lacks (a crash
-  // between commit and mirror) appended in order. Run before the first draw
-  // of a run and after a draw whose mirror is not known to be complete.
+  // Brings the mirror up to the server, by sequence number: under the
+  // event's row lock (so that a draw in flight has ended either way), the
+  // event's stock into "KAKURITU.REC", and this counter's draws after the
+  // last one the join mark records appended in order, each only when the
+  // log does not hold it yet; then the mark moves on. Run before the first
+  // draw of a run and after a draw whose mirror is not known to be complete.
+  // A committed draw that the screen never showed (its reply lost, or a
+  // crash before its mirror) is told to the operator with its prize.
   Outcome bringMirrorUp();
 
   // The event's draws in order, from every counter.
@@ -101,10 +105,20 @@ class SharedStock {
 
  private:
   enum class Attempt { Committed, Retry, Failed, Unknown, StockGone };
-  Attempt tryDraw(const QByteArray& drawId, QString& cause, QByteArray& record);
+  Attempt tryDraw(const QByteArray& drawId, QString& cause, QByteArray& record, qint64& seq);
   enum class Resolution { Committed, NotCommitted, Unknown };
-  Resolution resolveUnknown(const QByteArray& drawId, QString& cause, QByteArray& record);
-  bool mirror(const QByteArray& record);
+  Resolution resolveUnknown(const QByteArray& drawId, QString& cause, QByteArray& record,
+                            qint64& seq);
+  // BEGIN, with this transaction's lock and statement waits bounded by the
+  // deadline.
+  PgResult beginBounded();
+  // beginBounded(), then the event's row locked and read (stock, kinds,
+  // drawn, last_hash; no row when there is no such event).
+  PgResult lockEventRow();
+  // Failed with r's cause, the transaction rolled back if the connection stands.
+  Outcome rolledBack(const PgResult& r);
+  bool mirror(const QByteArray& record, qint64 seq);
+  bool saveMark(QString& cause);
   bool ready(QString& cause);
   std::optional<EventSummary> readEvent(QString& cause, bool& missing);
   void tell(const QString& cause);
@@ -113,6 +127,8 @@ class SharedStock {
   SharedStockSettings settings_;
   PgSession session_;
   bool schemaChecked_ = false;
+  // How far the mirror follows the event (kSharedStockMarkFileName).
+  SharedStockMark mark_;
   // A draw whose commit could not be confirmed or whose mirror failed, or a
   // start after a crash: the mirror is brought up before the next draw.
   bool mirrorBehind_ = true;
@@ -126,13 +142,14 @@ class SharedStock {
 // record, and the event's last hash the last draw's. The verdict as the
 // drawing log's (records = draws, record = the first draw that fails). With
 // draws, the event's draws in order as read for the check (one snapshot, so
-// that a list beside the verdict counts what it counted).
+// that a list beside the verdict counts what it counted). Reads only.
 ChainVerdict VerifyEventChain(PgSession& session, const QString& event,
                               std::vector<EventDraw>* draws = nullptr);
 
-// Connects, checks the tables and reads the event, on a session of the
-// caller's own (any thread may use one). Null with cause set (Japanese) when
-// it cannot; missing is then true when the server has no event of that name.
+// Connects, checks the tables (creating nothing: a view only reads) and reads
+// the event, on a session of the caller's own (any thread may use one). Null
+// with cause set (Japanese) when it cannot; missing is then true when the
+// server has no event of that name.
 std::optional<EventSummary> ReadEventSummary(PgSession& session, const QString& event,
                                              QString& cause, bool& missing);
 

@@ -47,25 +47,42 @@ SchemaCheck Failed(const QString& cause) { return {SchemaState::Failed, 0, cause
 // 3F000: no such schema; 42P01: no such table.
 bool Missing(const PgResult& r) { return r.sqlState() == "3F000" || r.sqlState() == "42P01"; }
 
-}  // namespace
-
-SchemaCheck EnsureStockSchema(PgSession& session) {
-  if (!session.connect()) return Failed(session.lastError());
-  for (int round = 0; round < 2; ++round) {
-    const PgResult version = session.exec("SELECT version FROM pomurika.schema_info");
-    if (version.ok()) {
-      if (version.rows() != 1)
-        return Failed(QStringLiteral("pomurika.schema_info の行数が 1 ではありません"));
-      const int found = static_cast<int>(version.number(0, 0));
-      if (found == kStockSchemaVersion) return {SchemaState::Ready, found, {}};
-      return {
-          SchemaState::OtherVersion, found,
+// The version the tables carry; Failed with the failed read kept in missing
+// (Missing(*missing)) when the tables are not there.
+SchemaCheck ReadVersion(PgSession& session, PgResult* read) {
+  const PgResult version = session.exec("SELECT version FROM pomurika.schema_info");
+  if (read) *read = version;
+  if (!version.ok()) return Failed(version.error());
+  if (version.rows() != 1)
+    return Failed(QStringLiteral("pomurika.schema_info の行数が 1 ではありません"));
+  const int found = static_cast<int>(version.number(0, 0));
+  if (found == kStockSchemaVersion) return {SchemaState::Ready, found, {}};
+  return {SchemaState::OtherVersion, found,
           QStringLiteral("サーバーの共有在庫の形式は第%1版で、このプログラムの第%2版と違います。"
                          "同じ版のプログラムをお使いください。")
               .arg(found)
               .arg(kStockSchemaVersion)};
-    }
-    if (!Missing(version) || round == 1) return Failed(version.error());
+}
+
+}  // namespace
+
+SchemaCheck CheckStockSchema(PgSession& session) {
+  if (!session.connect()) return Failed(session.lastError());
+  PgResult read;
+  const SchemaCheck check = ReadVersion(session, &read);
+  if (check.state == SchemaState::Failed && Missing(read))
+    return Failed(QStringLiteral("サーバーのデータベース %1 に共有在庫の表がまだありません")
+                      .arg(session.address().database));
+  return check;
+}
+
+SchemaCheck EnsureStockSchema(PgSession& session) {
+  if (!session.connect()) return Failed(session.lastError());
+  for (int round = 0; round < 2; ++round) {
+    PgResult version;
+    const SchemaCheck check = ReadVersion(session, &version);
+    if (version.ok()) return check;
+    if (!Missing(version) || round == 1) return check;
 
     // Create everything in one transaction, one counter at a time.
     if (!session.exec("BEGIN").ok()) return Failed(session.lastError());

@@ -27,3 +27,7 @@ struct SchemaCheck {
 // at once: an advisory lock makes them take turns) and checks the version.
 // A database whose tables are of another version is never touched.
 SchemaCheck EnsureStockSchema(PgSession& session);
+// Checks the version only, creating nothing: for the views that only read
+// (the status table, the log viewer, the command line's check). A database
+// without the tables is Failed with a cause that says so.
+SchemaCheck CheckStockSchema(PgSession& session);

@@ -62,6 +62,8 @@ unix_socket_directories = '$folder'
 unix_socket_permissions = 0777
 max_connections = 60
 CONF
+    # The bounds on every wait, as a real event's server has them.
+    "$(dirname "$0")/../../scripts/shared-stock-server" timeouts >>"$folder/data/postgresql.conf"
     "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start >/dev/null ||
       { cat "$folder/server.log" >&2; exit 1; }
     "$bin/psql" -h "$folder" -U pomu_admin -d postgres -v ON_ERROR_STOP=1 -q <<SQL

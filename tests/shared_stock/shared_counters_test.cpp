@@ -49,12 +49,6 @@ std::vector<QByteArray> Shown(const QByteArray& output) {
   return shown;
 }
 
-QByteArray Concatenated(const std::vector<EventDraw>& rows) {
-  QByteArray bytes;
-  for (const EventDraw& row : rows) bytes += row.record;
-  return bytes;
-}
-
 // Server and mirrors agree: the event's chain verifies, each counter's log is
 // exactly its own rows, each shown draw is one of them, and each mirror's
 // stock is the event's (after the start-up catch-up every counter runs).
@@ -74,7 +68,7 @@ void ExpectServerAndMirrorsAgree(const QString& event, std::vector<TestCounter*>
     const std::vector<EventDraw> own = EventRows(event, counters[i]->settings.counter);
     const QByteArray log = counters[i]->logBytes();
     EXPECT_EQ(log.size() / kLogRecordSize, static_cast<qsizetype>(own.size()));
-    EXPECT_TRUE(log == Concatenated(own)) << "the log differs from the counter's rows";
+    EXPECT_TRUE(log == RecordsOf(own)) << "the log differs from the counter's rows";
     std::set<QByteArray> ownRecords;
     for (const EventDraw& row : own) ownRecords.insert(row.record);
     const auto told = shown.find(static_cast<int>(i));

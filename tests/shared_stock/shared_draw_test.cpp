@@ -16,16 +16,6 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-QByteArray OwnRecords(const std::vector<EventDraw>& rows) {
-  QByteArray bytes;
-  for (const EventDraw& row : rows) bytes += row.record;
-  return bytes;
-}
-
-}  // namespace
-
 TEST(SharedDraw, CommitsOnTheServerThenMirrorsStockAndLog) {
   const QString event = QStringLiteral("mirror");
   auto counters = CountersOn(event, StockOf({1, 3, 5, 10, 10, 50}), 2);
@@ -41,8 +31,8 @@ TEST(SharedDraw, CommitsOnTheServerThenMirrorsStockAndLog) {
   ASSERT_EQ(rows.size(), 20u);
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].seq, static_cast<qint64>(i + 1));
   // Each counter's log holds its own draws, exactly as the server has them.
-  EXPECT_EQ(a.logBytes(), OwnRecords(EventRows(event, QStringLiteral("A"))));
-  EXPECT_EQ(b.logBytes(), OwnRecords(EventRows(event, QStringLiteral("B"))));
+  EXPECT_EQ(a.logBytes(), RecordsOf(EventRows(event, QStringLiteral("A"))));
+  EXPECT_EQ(b.logBytes(), RecordsOf(EventRows(event, QStringLiteral("B"))));
   // B drew last: its mirror is the event's stock; A's lags by B's last draw.
   const SharedStock::Outcome now = b.stock().testConnection();
   ASSERT_TRUE(now.ok());

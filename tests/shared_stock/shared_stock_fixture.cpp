@@ -86,6 +86,12 @@ std::vector<EventDraw> EventRows(const QString& event, const QString& counter) {
   return rows;
 }
 
+QByteArray RecordsOf(const std::vector<EventDraw>& rows) {
+  QByteArray bytes;
+  for (const EventDraw& row : rows) bytes += row.record;
+  return bytes;
+}
+
 void DropEvent(const QString& event) {
   PgSession session(TestServer());
   ASSERT_TRUE(session.connect()) << session.lastError().toStdString();

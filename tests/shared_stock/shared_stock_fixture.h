@@ -47,5 +47,7 @@ std::vector<std::unique_ptr<TestCounter>> CountersOn(const QString& event,
 // The event's own rows for one counter (all counters when counter is empty),
 // in order of seq.
 std::vector<EventDraw> EventRows(const QString& event, const QString& counter = {});
+// The rows' log records one after the other, as a log holding them has them.
+QByteArray RecordsOf(const std::vector<EventDraw>& rows);
 // Removes an event and its draws.
 void DropEvent(const QString& event);

@@ -6,6 +6,7 @@
 #include "engine/durable_file.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
+#include "shared_stock/shared_stock_settings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,7 +60,10 @@ const QList<QStringList>& CarriedGroups() {
   static const QList<QStringList> groups = {
       {kEnvironmentFileName},
       {kAudienceDisplayFileName},
-      {kProbabilityFileName, kLogFileName, kLogChainFileName, kJournalFileName}};
+      {kProbabilityFileName, kLogFileName, kLogChainFileName, kJournalFileName},
+      // A counter that joined a shared stock: its settings and its join mark
+      // go together, or the copy would draw on its own.
+      {kSharedStockFileName, kSharedStockMarkFileName}};
   return groups;
 }
 

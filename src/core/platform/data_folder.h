@@ -50,11 +50,11 @@ struct CarriedDataFiles {
 
 // Copies the operator's data found in `from` (a program folder that cannot
 // be written) into `to`, so that the event goes on with its own settings,
-// stock and log: the settings file, the audience display choice, and, as one
-// group that must agree, the stock, the drawing log, its chain and a draw's
-// intent record. A file `to` already has is never replaced, and a group is
-// carried only when `to` holds none of it. Each copy is flushed to disk
-// before it takes its name.
+// stock and log: the settings file, the audience display choice, as one
+// group that must agree the stock, the drawing log, its chain and a draw's
+// intent record, and as another the sharing settings and the join mark. A file `to` already has is
+// never replaced, and a group is carried only when `to` holds none of it. Each copy is flushed to
+// disk before it takes its name.
 CarriedDataFiles CarryDataFiles(const QString& from, const QString& to);
 
 // The one message for a program folder that cannot be written: both

@@ -7,12 +7,17 @@
 #include "shared_stock/shared_stock_home.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -25,7 +30,7 @@ QString Remaining(const EventSummary& event) {
 }  // namespace
 
 SSTOCK01::SSTOCK01(ProgramContext& ctx, SharedStockHome& home, QWidget* parent)
-    : SettingsDialog(QStringLiteral("共有在庫"), QSize(420, 330), parent), ctx_(ctx), home_(home) {
+    : SettingsDialog(QStringLiteral("共有在庫"), QSize(420, 360), parent), ctx_(ctx), home_(home) {
   buildControls();
   load();
   previewKeys();
@@ -60,6 +65,10 @@ void SSTOCK01::buildControls() {
   TXT_EVENT = row(QStringLiteral("イベント名"), QStringLiteral("共有する在庫の名前"));
   TXT_COUNTER = row(QStringLiteral("カウンター名"),
                     QStringLiteral("このカウンターの名前（抽選記録に残ります）"));
+  TXT_DEADLINE = row(QStringLiteral("待ち時間（秒）"),
+                     QStringLiteral("抽選でサーバーの返事を待つ長さ（%1～%2秒）")
+                         .arg(kMinServerDeadline)
+                         .arg(kMaxServerDeadline));
 
   CmdTest = new QPushButton(QStringLiteral("接続テスト"), this);
   Place(CmdTest, 16, y + 6, 124, 32);
@@ -67,6 +76,8 @@ void SSTOCK01::buildControls() {
   Place(CmdPublish, 148, y + 6, 140, 32);
   CmdJoin = new QPushButton(QStringLiteral("参加する"), this);
   Place(CmdJoin, 296, y + 6, 108, 32);
+  CmdLeave = new QPushButton(QStringLiteral("共有をやめる"), this);
+  Place(CmdLeave, 16, y + 46, 124, 32);
   CmdUpdate = new QPushButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 200, y + 46, 100, 32);
   CmdClose = new QPushButton(QStringLiteral("閉じる"), this);
@@ -74,12 +85,23 @@ void SSTOCK01::buildControls() {
   onClick(CmdTest, [this] { testConnection(); });
   onClick(CmdPublish, [this] { publish(); });
   onClick(CmdJoin, [this] { join(); });
+  onClick(CmdLeave, [this] { leave(); });
   onClick(CmdUpdate, [this] { registerSettings(); });
   onClick(CmdClose, [this] { reject(); });
 }
 
 void SSTOCK01::load() {
   loaded_ = ReadSharedStockSettings(ctx_);
+  // A joined counter whose settings file is gone or damaged: what it joined
+  // with, ready to be registered again.
+  const std::optional<SharedStockMark> mark = ReadSharedStockMark(ctx_);
+  if (mark && !(loaded_.enabled && mark->sameEvent(loaded_))) {
+    loaded_.enabled = true;
+    loaded_.server = mark->server;
+    loaded_.event = mark->event;
+    loaded_.counter = mark->counter;
+    loaded_.joinedAfter = mark->lastSeq;
+  }
   SharedStockSettings s = loaded_;
   if (s.server.host.isEmpty()) s.server.host = QStringLiteral("localhost");
   if (s.server.port <= 0) s.server.port = 5432;
@@ -92,6 +114,7 @@ void SSTOCK01::load() {
   TXT_USER->setText(s.server.user);
   TXT_EVENT->setText(s.event);
   TXT_COUNTER->setText(s.counter);
+  TXT_DEADLINE->setText(QString::number(s.deadlineSeconds));
 }
 
 SharedStockSettings SSTOCK01::typed() const {
@@ -103,6 +126,7 @@ SharedStockSettings SSTOCK01::typed() const {
   s.server.user = TXT_USER->text();
   s.event = TXT_EVENT->text();
   s.counter = TXT_COUNTER->text();
+  s.deadlineSeconds = TXT_DEADLINE->text().trimmed().toInt();
   // Where this counter's own draws begin stays as joining or publishing set it.
   if (s.event == loaded_.event && s.counter == loaded_.counter) s.joinedAfter = loaded_.joinedAfter;
   return s;
@@ -110,12 +134,14 @@ SharedStockSettings SSTOCK01::typed() const {
 
 bool SSTOCK01::complete(const SharedStockSettings& s) {
   if (!s.server.host.isEmpty() && s.server.port > 0 && s.server.port <= 65535 &&
-      !s.server.database.isEmpty() && !s.event.isEmpty() && !s.counter.isEmpty())
+      !s.server.database.isEmpty() && !s.event.isEmpty() && !s.counter.isEmpty() &&
+      s.deadlineSeconds >= kMinServerDeadline && s.deadlineSeconds <= kMaxServerDeadline)
     return true;
-  ctx_.prompter.message(
-      QStringLiteral(
-          "サーバー、ポート（1～65535）、データベース、イベント名、カウンター名を入れてください。"),
-      MessageIcon::Warning);
+  ctx_.prompter.message(QStringLiteral("サーバー、ポート（1～65535）、データベース、イベント名、"
+                                       "カウンター名、待ち時間（%1～%2秒）を入れてください。")
+                            .arg(kMinServerDeadline)
+                            .arg(kMaxServerDeadline),
+                        MessageIcon::Warning);
   return false;
 }
 
@@ -128,8 +154,31 @@ void SSTOCK01::sayFailure(const SharedStockSettings& s, const QString& cause) {
 void SSTOCK01::testConnection() {
   const SharedStockSettings s = typed();
   if (!complete(s)) return;
-  SharedStock stock(ctx_, s);
-  const SharedStock::Outcome outcome = stock.testConnection();
+  // The test waits for the server on a thread of its own, which owns all it
+  // uses and ends by itself: a host that never answers freezes neither the
+  // dialog nor its closing. Its answer is shown only if the dialog is still
+  // there and asked for it last.
+  CmdTest->setEnabled(false);
+  CmdTest->setText(QStringLiteral("接続中…"));
+  const int test = ++connectionTest_;
+  const QPointer<SSTOCK01> self(this);
+  auto stock = std::make_shared<SharedStock>(ctx_, s);
+  QThread* tester = QThread::create([self, stock, s, test] {
+    auto outcome = std::make_shared<SharedStock::Outcome>(stock->testConnection());
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, outcome, s, test] {
+          if (self && test == self->connectionTest_) self->sayTestOutcome(s, *outcome);
+        },
+        Qt::QueuedConnection);
+  });
+  connect(tester, &QThread::finished, tester, &QObject::deleteLater);
+  tester->start();
+}
+
+void SSTOCK01::sayTestOutcome(const SharedStockSettings& s, const SharedStock::Outcome& outcome) {
+  CmdTest->setEnabled(true);
+  CmdTest->setText(QStringLiteral("接続テスト"));
   if (outcome.result == SharedStock::Result::NoEvent) {
     ctx_.prompter.message(
         QStringLiteral("接続できました。\nイベント「%1」はまだありません。").arg(s.event),
@@ -196,8 +245,67 @@ void SSTOCK01::join() {
                           MessageIcon::Information);
 }
 
+void SSTOCK01::leave() {
+  const std::optional<SharedStockMark> mark = ReadSharedStockMark(ctx_);
+  if (!SharedStockMarkStands(ctx_) && !loaded_.enabled) {
+    ctx_.prompter.message(QStringLiteral("このカウンターは在庫を共有していません。"),
+                          MessageIcon::Information);
+    return;
+  }
+  const QString event = mark ? mark->event : loaded_.event;
+  // The local stock as it is now: the mirror of the event at its last draw.
+  ProbabilityData local;
+  const QString remaining = ReadProbabilityFile(ctx_.filePath(kProbabilityFileName), local)
+                                ? QStringLiteral("（残り %1 本）").arg(local.RemainingCount)
+                                : QString();
+  const QString question = QStringLiteral(
+                               "イベント「%1」の在庫の共有をやめます。\n"
+                               "これからは、このパソコンの在庫%2で抽選します。\n"
+                               "よろしいですか？")
+                               .arg(event, remaining);
+  if (!ctx_.prompter.askYesNo(question, MessageIcon::Question, QStringLiteral("確認"))) return;
+  // The settings first: a mark removed beside settings that still say "on"
+  // would be written again at the next start.
+  SharedStockSettings off = typed();
+  off.enabled = false;
+  if (!SaveSharedStockSettings(ctx_, off)) return;
+  QString cause;
+  if (!RemoveSharedStockMark(ctx_, cause)) {
+    ctx_.prompter.message(QStringLiteral("共有をやめられません。\n原因: %1").arg(cause),
+                          MessageIcon::Warning);
+    home_.load();
+    return;
+  }
+  loaded_ = off;
+  home_.apply(off);
+  OP_OFF->setChecked(true);
+  ctx_.prompter.message(QStringLiteral("イベント「%1」の共有をやめました。").arg(event),
+                        MessageIcon::Information);
+}
+
 void SSTOCK01::registerSettings() {
   const SharedStockSettings s = typed();
+  const bool joined = SharedStockMarkStands(ctx_);
+  // Turning sharing off is 共有をやめる, with its question.
+  if (!s.enabled && joined) return leave();
   if (s.enabled && !complete(s)) return;
+  if (s.enabled && joined) {
+    std::optional<SharedStockMark> mark = ReadSharedStockMark(ctx_);
+    if (!mark || mark->event != s.event || mark->counter != s.counter) {
+      ctx_.prompter.message(
+          QStringLiteral("このカウンターはイベント「%1」に参加しています。\n"
+                         "ほかのイベントにするときは「参加する」か「この在庫を共有する」を、"
+                         "やめるときは「共有をやめる」を使ってください。")
+              .arg(mark ? mark->event : loaded_.event),
+          MessageIcon::Warning);
+      return;
+    }
+    // The same event at a new address (the server laptop moved).
+    if (!(mark->server == s.server)) {
+      mark->server = s.server;
+      QString cause;
+      if (!SaveSharedStockMark(ctx_, *mark, cause)) return sayFailure(s, cause);
+    }
+  }
   if (store(s)) accept();
 }

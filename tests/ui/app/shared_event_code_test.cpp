@@ -159,15 +159,16 @@ void SharedEventCodeTest::aServerThatDoesNotAnswerLeavesTheMirrorOnTheTableAndSa
   QVERIFY(!table.eventRead());
   QVERIFY2(table.LabelCode->text().contains(silent.display()), qPrintable(table.LabelCode->text()));
 
-  // Within the connect timeout: the server and libpq's cause where the code
-  // goes, over the mirror's counts, and no message box over the audience's page.
+  // Within the connect timeout: the server and the cause (in Japanese before
+  // libpq's words) where the code goes, over the mirror's counts, and no
+  // message box over the audience's page.
   QTRY_VERIFY_WITH_TIMEOUT(table.eventRead(), 15000);
   const QString line = table.LabelCode->text();
   QVERIFY2(
       line.startsWith(
           QStringLiteral("サーバー %1 を読めません。このカウンターが最後に見た在庫です。\n原因: ")
               .arg(silent.display())) &&
-          line.contains(QStringLiteral("timeout")),
+          line.contains(QStringLiteral("サーバーが時間内に応答しません")),
       qPrintable(line));
   QVERIFY(!line.contains(QStringLiteral("検証コード")));
   QCOMPARE(table.shownStock(), a.program.ctx.prob);

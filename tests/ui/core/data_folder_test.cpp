@@ -168,15 +168,21 @@ void DataFolderTest::installedCopyStartsWithItsDataInTheUserLocation() {
 }
 
 // A copy whose folder cannot be written takes its settings, stock, log and
-// chain along into the user's folder, never over what is already there, and
-// the stock, log and chain only together. The message names both folders.
+// chain, and its sharing settings with its join mark, along into the user's
+// folder, never over what is already there, and the stock, log and chain
+// only together. The message names both folders.
 void DataFolderTest::readOnlyCopyCarriesItsDataOver() {
   QTemporaryDir program;
   QTemporaryDir user;
   const QDir from(program.path());
   const QDir to(user.path());
-  const QStringList names = {kEnvironmentFileName, kProbabilityFileName, kLogFileName,
-                             QStringLiteral("pomulog.chain"), QStringLiteral("pomumonitor.ini")};
+  const QStringList names = {kEnvironmentFileName,
+                             kProbabilityFileName,
+                             kLogFileName,
+                             QStringLiteral("pomulog.chain"),
+                             QStringLiteral("pomumonitor.ini"),
+                             QStringLiteral("pomushared.ini"),
+                             QStringLiteral("pomushared.mark")};
   for (const QString& name : names) Write(from.filePath(name), "program's " + name.toLatin1());
 
   // The user's folder already has its own log: the stock, log and chain stay
@@ -184,7 +190,9 @@ void DataFolderTest::readOnlyCopyCarriesItsDataOver() {
   Write(to.filePath(kLogFileName), "user's log");
   CarriedDataFiles first = CarryDataFiles(from.path(), to.path());
   first.carried.sort();
-  QCOMPARE(first.carried, (QStringList{kEnvironmentFileName, QStringLiteral("pomumonitor.ini")}));
+  QCOMPARE(first.carried,
+           (QStringList{kEnvironmentFileName, QStringLiteral("pomumonitor.ini"),
+                        QStringLiteral("pomushared.ini"), QStringLiteral("pomushared.mark")}));
   QCOMPARE(first.failed, QStringList());
   QCOMPARE(Read(to.filePath(kEnvironmentFileName)), QByteArray("program's KANKYOU.REC"));
   QCOMPARE(Read(to.filePath(kLogFileName)), QByteArray("user's log"));
