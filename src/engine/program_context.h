@@ -73,6 +73,9 @@ struct RuntimeValues {
   // failed or was declined): the settings are then saved with SavedScreenSize
   // 0 x 0, so that the next start sees a changed screen and tries again.
   bool DrumStripsOutdated = false;
+  // True while the drum strips are built because the kinds' names or
+  // pictures changed since the last build: only the progress window is shown.
+  bool PictureBuildQuiet = false;
   // Set by each load of the drawing data when the stock in memory must not be
   // drawn from (StockMayBeDrawn): defaults not on disk, or tickets in rows
   // beyond the kinds in use.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kind_pictures.h"
 #include "core/platform/cursor_control.h"
 #include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
@@ -53,6 +54,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // screen cannot open: no ticket is left (the program has then been told to
   // end), or what it shows could not be had (it has said so).
   bool load();
+
+  // Screens that show the drum strips have them built again before they open
+  // when the kinds' names or pictures changed (OpenModalScreen).
+  static constexpr bool kShowsDrumStrips = false;
 
   // Shows the loaded screen over the whole display, modal, and returns when it
   // has closed (screens 2 to 7).
@@ -177,6 +182,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
 template <class Screen>
 void OpenModalScreen(ProgramContext& ctx,
                      const std::function<void(QWidget* fromScreen)>& statusTable = {}) {
+  if constexpr (Screen::kShowsDrumStrips) BringDrumStripsUpToDate(ctx);
   Screen screen(ctx);
   if (statusTable) screen.setStatusTableAction([statusTable, &screen] { statusTable(&screen); });
   if (screen.load()) screen.execFullScreen();
