@@ -5,6 +5,7 @@
 #include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
 #include "screens/name_fitting.h"
+#include "screens/screen_cover.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -71,6 +72,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   QRect cursorBand() const { return cursorBand_; }
   CursorLook cursorLook() const { return cursorLook_; }
 
+  // What stands over the screen at the end of the event and while the
+  // operator answers Esc's question.
+  const ScreenCover* cover() const { return cover_; }
+
   // The label that carries the result name, and its fitting for each kind.
   QLabel* resultLabel() const { return resultLabel_; }
   const LabelFitting& labelFit(int kind) const { return resultFits_[static_cast<size_t>(kind)]; }
@@ -135,6 +140,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
 
   void setTimerRunning(CycleTimer timer, bool running) override;
   void setCursorLook(CursorLook look) override;
+  void showEventEnd() override;
 
   // The result as a kind's name over the whole display (screens 4 to 7):
   // fitted for every kind at load, shown on the window's surface. The label
@@ -159,6 +165,12 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void unload();
   void clipCursor();
   QCursor iconCursor(const QString& fileName) const;
+  // Asks the operator with the draw out of the audience's sight: a plain
+  // frame over the screen and every timer of the cycle held until the answer.
+  // The frame stays when the answer is yes.
+  bool askWithScreenCovered(const QString& text, MessageIcon icon);
+
+  ScreenCover* cover_ = nullptr;
 
   QLabel* resultLabel_ = nullptr;
   std::array<LabelFitting, 12> resultFits_{};
