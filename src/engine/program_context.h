@@ -74,7 +74,8 @@ struct RuntimeValues {
   // 0 x 0, so that the next start sees a changed screen and tries again.
   bool DrumStripsOutdated = false;
   // True while the drum strips are built because the kinds' names or
-  // pictures changed since the last build: only the progress window is shown.
+  // pictures changed since the last build, or the drums are measured before
+  // the first drum screen of a first start: no message, only the work shown.
   bool PictureBuildQuiet = false;
   // Set by each load of the drawing data when the stock in memory must not be
   // drawn from (StockMayBeDrawn): defaults not on disk, or tickets in rows

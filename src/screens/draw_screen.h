@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kind_pictures.h"
+#include "core/kmenu_start_up.h"
 #include "core/platform/cursor_control.h"
 #include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
@@ -59,6 +60,8 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // Screens that show the drum strips have them built again before they open
   // when the kinds' names or pictures changed (OpenModalScreen).
   static constexpr bool kShowsDrumStrips = false;
+  // Drum screens measure the drums first when a first start left that to them.
+  static constexpr bool kTurnsDrums = false;
 
   // Shows the loaded screen over the whole display, modal, and returns when it
   // has closed (screens 2 to 7).
@@ -194,7 +197,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
 template <class Screen>
 void OpenModalScreen(ProgramContext& ctx,
                      const std::function<void(QWidget* fromScreen)>& statusTable = {}) {
-  if constexpr (Screen::kShowsDrumStrips) BringDrumStripsUpToDate(ctx);
+  if constexpr (Screen::kShowsDrumStrips) {
+    BringDrumStripsUpToDate(ctx);
+    if constexpr (Screen::kTurnsDrums) MeasureDrumSpeedsIfPending(ctx);
+  }
   Screen screen(ctx);
   if (statusTable) screen.setStatusTableAction([statusTable, &screen] { statusTable(&screen); });
   if (screen.load()) screen.execFullScreen();
