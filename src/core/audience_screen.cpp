@@ -52,6 +52,22 @@ void PlaceOnAudienceScreen(QWidget& window, const ProgramContext& ctx, QSize siz
   window.setGeometry(QRect(screen->geometry().topLeft(), size));
 }
 
+QScreen* OperatorScreen() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const int main = MainWindowDisplay(screens);
+  return main >= 0 ? screens[main] : QGuiApplication::primaryScreen();
+}
+
+void PlaceOnOperatorScreen(QWidget& dialog) {
+  QScreen* operatorScreen = OperatorScreen();
+  const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  if (!operatorScreen || !owner || owner->screen() == operatorScreen) return;
+  dialog.adjustSize();
+  const QRect room = operatorScreen->availableGeometry();
+  // A position of its own: the dialog is no longer centred over its owner.
+  dialog.move(room.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+}
+
 QList<AudienceDisplayEntry> AudienceDisplayEntries() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   const QStringList names = DisplayNames(screens);

@@ -26,6 +26,15 @@ void InstallAudienceDisplay(ProgramContext& ctx);
 // display and leaves the main window's alone.
 void PlaceOnAudienceScreen(QWidget& window, const ProgramContext& ctx, QSize size);
 
+// The operator's display: the one the main window is on (the primary one
+// before it is shown). Messages and questions for the operator open there,
+// never on the audience's display.
+QScreen* OperatorScreen();
+
+// Centres a dialog that is about to open on the operator's display, when its
+// owner (a drawing screen, the status table) stands on another one.
+void PlaceOnOperatorScreen(QWidget& dialog);
+
 // The displays as the operator picks them, in the window system's order.
 struct AudienceDisplayEntry {
   QString name;     // what the choice stores

@@ -30,9 +30,10 @@ QSize DrumStripCellSize(const ProgramContext& ctx);
 // The strip's whole size in pixels for cells of cellSize.
 QSize DrumStripSize(StripDirection direction, QSize cellSize, int cellCount);
 
-// One cell as the strip holds it: the background colour, the picture stretched
-// to the cell's size with its top-left corner at 1,1 (its last column and row
-// fall outside the cell, under the neighbouring cell's separator), and the
+// One cell as the strip holds it: the background colour, the picture at the
+// largest size with its own proportions that fits the cell, centred in the
+// cell moved by 1,1 (a picture of the cell's size has its last column and row
+// outside the cell, under the neighbouring cell's separator), and the
 // separator in dark blue (0,0,128) along the cell's first row (vertical strip,
 // from column 1) or first column (horizontal strip, from row 1). A null
 // picture gives a cell of background only. The same cell serves every place

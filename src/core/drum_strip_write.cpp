@@ -1,5 +1,6 @@
 #include "core/drum_strip.h"
 #include "core/drum_strip_bitmap.h"
+#include "core/kind_pictures.h"
 #include "engine/durable_file.h"
 
 #include <QPainter>
@@ -14,11 +15,13 @@ QImage MakeDrumStripCell(const QImage& picture, QSize cellSize, StripDirection d
   cell.fill(background);
   QPainter painter(&cell);
   if (!picture.isNull()) {
+    // A picture of other proportions than the screen stands centred at the
+    // largest size that fits, never stretched out of its proportions.
     const QRect target(QPoint(1, 1), cellSize);
     if (picture.size() == cellSize)
       painter.drawImage(target.topLeft(), picture);
     else
-      painter.drawImage(target, picture);
+      painter.drawImage(CentredIn(FitWithin(picture.size(), cellSize), target), picture);
   }
   painter.setPen(kDrumSeparatorColour);
   // The separator leaves the first pixel of its line to the background, as

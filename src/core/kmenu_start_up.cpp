@@ -7,10 +7,20 @@
 #include "engine/data_files.h"
 #include "engine/draw_journal.h"
 #include "engine/drawing_log.h"
+#include "engine/durable_file.h"
+#include "engine/headless_prompter.h"
+
+#include <QFile>
 
 #include <utility>
 
 namespace {
+
+const QString kSpeedPendingFileName = QStringLiteral("drmspeed.pending");
+
+bool DataFileThere(const ProgramContext& ctx, const QString& name) {
+  return !FindFileIgnoringCase(ctx.programFolder, name).isEmpty();
+}
 
 void ReadScreenSize(ProgramContext& ctx) {
   const QSize screen = ctx.screenSize();
@@ -25,7 +35,8 @@ std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& syst
   ReadScreenSize(ctx);
   // Known before the first read, so that a folder that cannot be written
   // gives one message below instead of a rebuild that cannot be saved.
-  CheckProgramFolder(ctx, false);
+  const bool writable = CheckProgramFolder(ctx, false);
+  const bool firstStart = writable && SetUpFreshFolder(ctx);
   LoadEnvironment(ctx);
   MarkStartUp("settings read");
   if (CheckOperatingSystem(ctx, system) == 0) return nullptr;
@@ -33,7 +44,61 @@ std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& syst
   auto window = std::make_unique<Kmenu>(ctx);
   MarkStartUp("window built");
   if (!LoadMainWindow(ctx, *window, lock)) return nullptr;
+  // One window instead of a message per file made.
+  if (firstStart)
+    ctx.prompter.message(WelcomeText(ctx), MessageIcon::Information, QStringLiteral("はじめに"));
   return window;
+}
+
+bool SetUpFreshFolder(ProgramContext& ctx) {
+  if (DataFileThere(ctx, kEnvironmentFileName) || DataFileThere(ctx, kProbabilityFileName))
+    return false;
+  // Made aside, without a word: a save that fails here is left to the usual
+  // load, which tries once and says why, as for any file it cannot rebuild.
+  HeadlessPrompter quiet;
+  ProgramContext fresh(ctx.programFolder, quiet, ctx.clock, ctx.random);
+  fresh.hooks = ctx.hooks;
+  fresh.fileCalls = ctx.fileCalls;
+  fresh.env = ctx.env;
+  ApplyEnvironmentFactoryValues(fresh.env, fresh.programFolder);
+  ApplyEnvironmentFactoryTail(fresh.env);
+  // Saved for this screen: the strips are built when a screen first shows them.
+  if (!SaveEnvironment(fresh)) return false;
+  fresh.prob = FactoryProbabilityData();
+  if (!SaveProbabilityData(fresh)) {
+    QFile::remove(ctx.filePath(kEnvironmentFileName));
+    return false;
+  }
+  // The drums are measured on this machine before the first drum screen.
+  WriteFileDurably(ctx.filePath(kSpeedPendingFileName), QByteArray("first start\n"), nullptr,
+                   ctx.files());
+  return true;
+}
+
+QString WelcomeText(const ProgramContext& ctx) {
+  return QStringLiteral(
+             "ぽむりかへようこそ。\n\n"
+             "このフォルダーに、設定と抽選データを用意しました。\n"
+             "（景品 %1種類、合計 %2本。名前と本数はこれから決めます。）\n\n"
+             "次にすること:\n"
+             "1. 共通 › 種類 で、景品の種類と名前を登録します。\n"
+             "2. 共通 › 本数設定 で、種類ごとの本数を決めます。\n"
+             "3. モニターが2台のときは、共通 › 動作 で抽選画面を映すモニターを選びます。\n\n"
+             "抽選画面の絵柄とドラムの回転は、初めて使うときに用意します。")
+      .arg(ctx.env.KindCount)
+      .arg(ctx.prob.TotalCount);
+}
+
+void MeasureDrumSpeedsIfPending(ProgramContext& ctx) {
+  const QString pending = ctx.filePath(kSpeedPendingFileName);
+  if (!QFile::exists(pending) || !ctx.hooks.measureDrumSpeed) return;
+  // Measured for the settings, which each measurement saves, without its figures.
+  ctx.run.DrumSpeedSetupOrigin = 0;
+  ctx.run.PictureBuildQuiet = true;
+  ctx.hooks.measureDrumSpeed(5);
+  ctx.hooks.measureDrumSpeed(6);
+  ctx.run.PictureBuildQuiet = false;
+  QFile::remove(pending);
 }
 
 bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock) {

@@ -15,6 +15,19 @@ class SystemQuery;
 std::unique_ptr<Kmenu> StartProgram(ProgramContext& ctx, const SystemQuery& system,
                                     SingleCopyLock& lock);
 
+// A folder with neither data file yet is a first start, not a fault: both
+// files get their factory contents without a word (a failed save still says
+// why), the drum pictures and speeds wait until a drum screen first needs
+// them, and WelcomeText says once what was set up and what to do next. False
+// when the folder is not fresh or a file could not be saved (the usual
+// load then takes over).
+bool SetUpFreshFolder(ProgramContext& ctx);
+QString WelcomeText(const ProgramContext& ctx);
+
+// Runs the drum speed measurement a first start left for the first drum
+// screen ("drmspeed.pending" in the program folder), without its report.
+void MeasureDrumSpeedsIfPending(ProgramContext& ctx);
+
 // Loading the main window, in order. False when another copy already runs.
 bool LoadMainWindow(ProgramContext& ctx, Kmenu& window, SingleCopyLock& lock);
 

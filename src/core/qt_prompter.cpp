@@ -1,5 +1,7 @@
 #include "core/qt_prompter.h"
 
+#include "core/audience_screen.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -32,12 +34,14 @@ QString ProgramTitle() { return QStringLiteral("ぽむりか４"); }
 
 void QtPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
   QMessageBox box(ToQt(icon), TitleOr(title), text, QMessageBox::Ok, Owner());
+  PlaceOnOperatorScreen(box);
   box.exec();
 }
 
 bool QtPrompter::askYesNo(const QString& text, MessageIcon icon, const QString& title) {
   QMessageBox box(ToQt(icon), TitleOr(title), text, QMessageBox::Yes | QMessageBox::No, Owner());
   box.setDefaultButton(QMessageBox::Yes);
+  PlaceOnOperatorScreen(box);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 // Shows real dialogs. Message boxes carry the program title unless a title is
-// given; they are parented to the active window so they stay on top of it.
+// given; they are parented to the active window so they stay on top of it,
+// and open on the operator's display even when that window is a drawing
+// screen on the audience's.
 class QtPrompter final : public Prompter {
  public:
   void message(const QString& text, MessageIcon icon, const QString& title = {}) override;

@@ -73,6 +73,10 @@ struct RuntimeValues {
   // failed or was declined): the settings are then saved with SavedScreenSize
   // 0 x 0, so that the next start sees a changed screen and tries again.
   bool DrumStripsOutdated = false;
+  // True while the drum strips are built because the kinds' names or
+  // pictures changed since the last build, or the drums are measured before
+  // the first drum screen of a first start: no message, only the work shown.
+  bool PictureBuildQuiet = false;
   // Set by each load of the drawing data when the stock in memory must not be
   // drawn from (StockMayBeDrawn): defaults not on disk, or tickets in rows
   // beyond the kinds in use.

@@ -1,5 +1,6 @@
 #include "screens/box_grid_screen.h"
 
+#include "core/kind_pictures.h"
 #include "screens/name_fitting.h"
 
 #include <QPainter>
@@ -67,7 +68,8 @@ void KindBox::setPicture(QImage picture) {
 void KindBox::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.drawPixmap(QPoint(1, 1), picture_);
+  // A picture that does not have the box's proportions stands centred in it.
+  painter.drawPixmap(CentredIn(picture_.size(), QRect(QPoint(1, 1), size())).topLeft(), picture_);
 }
 
 BoxGridScreen::BoxGridScreen(ProgramContext& ctx, DrawScreenServices services, QWidget* parent)

@@ -6,7 +6,8 @@
 
 QString NoTicketsAtLoadMessage() {
   return QStringLiteral(
-      "残り本数がありません。\nデータをクリアしてください！\nソフトを終了します。");
+      "残り本数がありません。本日の抽選は終了しています。\n"
+      "もう一度抽選するには、共通 › 本数設定 の「クリア」で当選数を戻してください。");
 }
 
 QString NoTicketsAtStartMessage() {
@@ -58,9 +59,10 @@ bool DrawCycle::prepare() {
     return false;
   }
   if (ctx_.prob.RemainingCount <= 0) {
+    // The screen refuses to open and says how to go on; the program stays, so
+    // that the operator can do so.
     ended_ = true;
     ctx_.prompter.message(NoTicketsAtLoadMessage(), MessageIcon::Warning);
-    ctx_.prompter.endProgram();
     return false;
   }
   s_ = DrawScreenState{};
@@ -79,9 +81,7 @@ bool DrawCycle::StartDraw() {
     return false;
   }
   if (ctx_.prob.RemainingCount <= 0) {
-    ended_ = true;
-    ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);
-    ctx_.prompter.endProgram();
+    endEvent();
     return false;
   }
   // A draw that is not on disk is not shown: the draw has said why.
@@ -90,9 +90,7 @@ bool DrawCycle::StartDraw() {
     // this counter's stock up to it without a word, and the screen ends as
     // on its own last ticket.
     if (ctx_.prob.RemainingCount <= 0) {
-      ended_ = true;
-      ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);
-      ctx_.prompter.endProgram();
+      endEvent();
       return false;
     }
     becomeIdle();
@@ -264,14 +262,14 @@ void DrawCycle::holdTick() {
       view_.hideResultText();
       startPause(CyclePhase::AfterResultText, 1000);
       break;
-    default: becomeIdle(); break;
+    default: resultDone(); break;
   }
 }
 
 void DrawCycle::endHold() {
   view_.holdEnded();
   if (!rules_.resultTextAfterHold) {
-    becomeIdle();
+    resultDone();
     return;
   }
   s_.TextShown = -1;
@@ -291,7 +289,7 @@ bool DrawCycle::dismissResultText() {
   if (ctx_.env.DisplayMode == -1) return true;
   s_.TextShown = 0;
   view_.hideResultText();
-  becomeIdle();
+  resultDone();
   return true;
 }
 
@@ -317,6 +315,34 @@ void DrawCycle::becomeIdle() {
   else if (ctx_.env.CursorVisible == -1)
     view_.setCursorLook(CursorLook::Crosshair);
   view_.drawFinished();
+}
+
+void DrawCycle::resultDone() {
+  becomeIdle();
+  if (ctx_.prob.RemainingCount <= 0) endEvent();
+}
+
+void DrawCycle::endEvent() {
+  // Nothing starts from here on; the end stands until the operator closes it.
+  ended_ = true;
+  eventEnded_ = true;
+  for (int timer = 0; timer < kCycleTimerCount; ++timer)
+    view_.setTimerRunning(static_cast<CycleTimer>(timer), false);
+  phase_ = CyclePhase::EventEnd;
+  s_.Spinning = 0;
+  s_.StopRequested = 0;
+  s_.Finishing = 0;
+  view_.setCursorLook(CursorLook::NoDrop);
+  view_.showEventEnd();
+}
+
+bool DrawCycle::finishEvent() {
+  // Once, whether the operator closed the end with a key or the window went.
+  if (!eventEnded_ || eventFinished_) return false;
+  eventFinished_ = true;
+  ctx_.prompter.message(NoTicketsAtStartMessage(), MessageIcon::Warning);
+  ctx_.prompter.endProgram();
+  return true;
 }
 
 void DrawCycle::PlaySound(int n) {

@@ -51,6 +51,9 @@ class DrawCycleView {
   // participant dismisses it; then the text goes and the picture comes back.
   virtual void showResultText(int kind) { (void)kind; }
   virtual void hideResultText() {}
+  // The last ticket's result has stood its time: the screen shows the end of
+  // the event until the operator closes it.
+  virtual void showEventEnd() {}
 };
 
 // How a screen runs the common cycle.
@@ -87,7 +90,9 @@ struct DrawScreenState {
 // Where a draw is between its start and the idle screen.
 // ResultText: the result stands as text; AfterResultText: in display mode, the
 // second the picture shows again before the screen is idle.
-enum class CyclePhase { Idle, Spin, Reach, WinFlash, Hold, ResultText, AfterResultText };
+// EventEnd: no ticket is left; the end of the event stands until the operator
+// closes it (finishEvent).
+enum class CyclePhase { Idle, Spin, Reach, WinFlash, Hold, ResultText, AfterResultText, EventEnd };
 
 // Flash colours: three per group (spin, reach, win), background and text.
 struct FlashPalette {
@@ -133,12 +138,17 @@ class DrawCycle {
   void PlaySound(int n);
   void CloseSound();
 
+  // The operator closed the end of the event: told on the operator's side
+  // that the program ends, and it ends. False outside the end of the event.
+  bool finishEvent();
   // Esc confirmed: every timer stops and the sound closes; the draw already
   // made stays counted.
   void abandon();
 
   bool idle() const { return s_.Spinning == 0 && s_.StopRequested == 0 && s_.Finishing == 0; }
   bool ended() const { return ended_; }
+  // The last ticket was drawn and its result has stood its time.
+  bool eventEnded() const { return eventEnded_; }
   const DrawScreenState& state() const { return s_; }
   CyclePhase phase() const { return phase_; }
   int flashCounter() const { return flashCounter_; }
@@ -156,6 +166,9 @@ class DrawCycle {
   void startPause(CyclePhase phase, qint64 ms);
   void endHold();
   void becomeIdle();
+  // Idle after a result; the end of the event when that was the last ticket.
+  void resultDone();
+  void endEvent();
   void playResultSound();
   bool iconsOn() const;
   double secondsSince(quint32 start) const;
@@ -172,9 +185,12 @@ class DrawCycle {
   quint32 holdStart_ = 0;
   qint64 holdLengthMs_ = 0;
   bool ended_ = false;
+  bool eventEnded_ = false;
+  bool eventFinished_ = false;
 };
 
-// The message a screen shows when no ticket is left as it opens, and the one
-// when a start finds the stock used up.
+// The message a screen shows when no ticket is left as it opens (it says how
+// to start again, and the screen does not open), and the one given once the
+// end of the event is closed (the program then ends).
 QString NoTicketsAtLoadMessage();
 QString NoTicketsAtStartMessage();

@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <vector>
 
 void SetWindowColour(QWidget* widget, qint32 colour) {
   QPalette p = widget->palette();
@@ -189,15 +190,43 @@ void DrawScreen::showStatusTableIfIdle() {
   if (cycle_ && cycle_->idle() && !cycle_->ended() && statusTable_) statusTable_();
 }
 
+void DrawScreen::showEventEnd() {
+  if (!cover_) cover_ = new ScreenCover(this);
+  cover_->showEventEnd(ctx_);
+}
+
+bool DrawScreen::askWithScreenCovered(const QString& text, MessageIcon icon) {
+  std::vector<QTimer*> held;
+  for (QTimer* timer : cycleTimers())
+    if (timer->isActive()) {
+      timer->stop();
+      held.push_back(timer);
+    }
+  if (!cover_) cover_ = new ScreenCover(this);
+  cover_->showWaiting();
+  const bool yes = ctx_.prompter.askYesNo(text, icon);
+  if (!yes) {
+    cover_->hide();
+    for (QTimer* timer : held) timer->start();
+  }
+  return yes;
+}
+
 void DrawScreen::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  if (cycle_ && cycle_->eventEnded()) {
+    // The operator closes the end of the event; a participant's click does not.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) close();
+    return;
+  }
   if (!cycle_ || cycle_->ended()) return;
   // Any key, Esc included, only dismisses the result text.
   if (cycle_->dismissResultText() || putsResultAway()) return;
   const DrawScreenState& s = cycle_->state();
   if (event->key() == Qt::Key_Escape) {
     if (s.Spinning == -1) {
-      if (!ctx_.prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error)) return;
+      if (!askWithScreenCovered(QStringLiteral("強制終了しますか？"), MessageIcon::Error)) return;
       quitWhileDrawing();
     }
     cycle_->abandon();
@@ -319,6 +348,12 @@ void DrawScreen::clipCursor() {
 }
 
 void DrawScreen::closeEvent(QCloseEvent* event) {
+  if (cycle_ && cycle_->eventEnded()) {
+    // The audience's screen goes before the operator is told that the
+    // program ends.
+    hide();
+    cycle_->finishEvent();
+  }
   if (cycle_) cycle_->abandon();
   unload();
   QWidget::closeEvent(event);

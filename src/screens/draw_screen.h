@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/kind_pictures.h"
+#include "core/kmenu_start_up.h"
 #include "core/platform/cursor_control.h"
 #include "core/stored_colour.h"
 #include "screens/draw_cycle.h"
 #include "screens/name_fitting.h"
+#include "screens/screen_cover.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -54,6 +57,12 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // end), or what it shows could not be had (it has said so).
   bool load();
 
+  // Screens that show the drum strips have them built again before they open
+  // when the kinds' names or pictures changed (OpenModalScreen).
+  static constexpr bool kShowsDrumStrips = false;
+  // Drum screens measure the drums first when a first start left that to them.
+  static constexpr bool kTurnsDrums = false;
+
   // Shows the loaded screen over the whole display, modal, and returns when it
   // has closed (screens 2 to 7).
   void execFullScreen();
@@ -65,6 +74,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
   // The band the pointer is confined to while CursorClip is -1 (PicCsr).
   QRect cursorBand() const { return cursorBand_; }
   CursorLook cursorLook() const { return cursorLook_; }
+
+  // What stands over the screen at the end of the event and while the
+  // operator answers Esc's question.
+  const ScreenCover* cover() const { return cover_; }
 
   // The label that carries the result name, and its fitting for each kind.
   QLabel* resultLabel() const { return resultLabel_; }
@@ -130,6 +143,7 @@ class DrawScreen : public QWidget, public DrawCycleView {
 
   void setTimerRunning(CycleTimer timer, bool running) override;
   void setCursorLook(CursorLook look) override;
+  void showEventEnd() override;
 
   // The result as a kind's name over the whole display (screens 4 to 7):
   // fitted for every kind at load, shown on the window's surface. The label
@@ -154,6 +168,12 @@ class DrawScreen : public QWidget, public DrawCycleView {
   void unload();
   void clipCursor();
   QCursor iconCursor(const QString& fileName) const;
+  // Asks the operator with the draw out of the audience's sight: a plain
+  // frame over the screen and every timer of the cycle held until the answer.
+  // The frame stays when the answer is yes.
+  bool askWithScreenCovered(const QString& text, MessageIcon icon);
+
+  ScreenCover* cover_ = nullptr;
 
   QLabel* resultLabel_ = nullptr;
   std::array<LabelFitting, 12> resultFits_{};
@@ -177,6 +197,10 @@ class DrawScreen : public QWidget, public DrawCycleView {
 template <class Screen>
 void OpenModalScreen(ProgramContext& ctx,
                      const std::function<void(QWidget* fromScreen)>& statusTable = {}) {
+  if constexpr (Screen::kShowsDrumStrips) {
+    BringDrumStripsUpToDate(ctx);
+    if constexpr (Screen::kTurnsDrums) MeasureDrumSpeedsIfPending(ctx);
+  }
   Screen screen(ctx);
   if (statusTable) screen.setStatusTableAction([statusTable, &screen] { statusTable(&screen); });
   if (screen.load()) screen.execFullScreen();

@@ -52,6 +52,8 @@ std::optional<StripDirection> ChooseScreen7Drum(qint16 screen7Direction, qint16 
 class DrumScreen : public DrawScreen {
   Q_OBJECT
  public:
+  static constexpr bool kShowsDrumStrips = true;
+  static constexpr bool kTurnsDrums = true;
   // screenNo: 5, 6 or 7.
   DrumScreen(int screenNo, ProgramContext& ctx, DrawScreenServices services, QWidget* parent);
 

@@ -174,8 +174,10 @@ DrumSpeeds MeasureDrumSpeed(ProgramContext& ctx, StripDirection drum,
   }
   if (sound) sound->close();
   window.hide();
-  ctx.prompter.message(DrumSpeedReport(drum, result), MessageIcon::Information,
-                       QStringLiteral("回転設定"));
+  // A first start's measurement, before the first drum screen, keeps its figures to itself.
+  if (!ctx.run.PictureBuildQuiet)
+    ctx.prompter.message(DrumSpeedReport(drum, result), MessageIcon::Information,
+                         QStringLiteral("回転設定"));
   if (ctx.run.DrumSpeedSetupOrigin == 0) SaveEnvironment(ctx);
   ctx.run.DrumSpeedSetup = 0;
   return result;

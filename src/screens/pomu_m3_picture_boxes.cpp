@@ -1,6 +1,6 @@
 #include "screens/pomu_m3_picture_boxes.h"
 
-#include "core/picture_files.h"
+#include "core/kind_pictures.h"
 #include "screens/name_fitting.h"
 
 #include <QLabel>
@@ -58,16 +58,19 @@ bool POMU_M3::layoutNames() {
 
 void POMU_M3::loadPictures() {
   const EnvironmentData& e = ctx_.env;
-  QStringList files;
-  for (int i = 0; i < kindsInUse(); ++i) files << e.Screen3Picture[i];
-  PictureBatch batch = LoadPictures(files, grid_.box);
-  for (size_t i = 0; i < batch.pictures.size(); ++i)
-    PIC1[i]->setPicture(std::move(batch.pictures[i]));
-  if (batch.firstFailure < 0) return;
-  ctx_.prompter.message(
-      QStringLiteral("画像ファイルが不正です！\n %1個目の読み込みでエラーになりました！")
-          .arg(batch.firstFailure + 1),
-      MessageIcon::Error, QStringLiteral("読込エラー"));
+  for (int i = 0; i < kindsInUse(); ++i) {
+    // Made from the kind's name at the box's size, or the operator's own
+    // picture within the box, its proportions kept.
+    QImage picture = KindPicture(e, e.Screen3Picture[i], i, grid_.box);
+    if (picture.isNull()) {
+      ctx_.prompter.message(
+          QStringLiteral("画像ファイルが不正です！\n %1個目の読み込みでエラーになりました！")
+              .arg(i + 1),
+          MessageIcon::Error, QStringLiteral("読込エラー"));
+      return;
+    }
+    PIC1[i]->setPicture(std::move(picture));
+  }
 }
 
 void POMU_M3::setName(int box, const QString& caption, const LabelFitting& fit) {

@@ -39,6 +39,7 @@ class StripPicture final : public QWidget {
 class POMU_M4 final : public DrawScreen {
   Q_OBJECT
  public:
+  static constexpr bool kShowsDrumStrips = true;
   using StripOpener = std::function<std::unique_ptr<DrumCells>()>;
 
   POMU_M4(ProgramContext& ctx, DrawScreenServices services, QWidget* parent = nullptr);

@@ -14,10 +14,12 @@ T TakeOr(std::deque<T>& queue, T fallback) {
 
 void ScriptedPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
   calls.append({Kind::Message, text, icon, title, QString()});
+  if (whileAsked) whileAsked(calls.last());
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text, MessageIcon icon, const QString& title) {
   calls.append({Kind::YesNo, text, icon, title, QString()});
+  if (whileAsked) whileAsked(calls.last());
   return TakeOr(yesNoAnswers, false);
 }
 

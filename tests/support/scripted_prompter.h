@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <variant>
 
 // A prompter that records every call and answers from queues, so a test reads
@@ -46,6 +47,9 @@ class ScriptedPrompter final : public Prompter {
 
   QList<Call> calls;
   bool endRequested = false;
+  // Called with each message and question as it is asked, while the caller
+  // waits for the answer: a test looks at what the screens show meanwhile.
+  std::function<void(const Call&)> whileAsked;
 
   // The texts of the calls, in order (messages and questions only).
   QStringList texts() const;

@@ -4,8 +4,7 @@
 #include "screens/box_grid_screen.h"
 
 #include <QAbstractButton>
-
-namespace {}  // namespace
+#include <QDir>
 
 GMSET01::GMSET01(ProgramContext& ctx, QWidget* parent)
     : PictureKindsDialog(ctx, QStringLiteral("環境設定　抽選３　画像"), parent) {
@@ -14,6 +13,10 @@ GMSET01::GMSET01(ProgramContext& ctx, QWidget* parent)
   });
   previewKeys();
   load(DotSizeText(stretchTarget()));
+}
+
+QString GMSET01::madePicturePath(int kind) const {
+  return QDir(ctx_.programFolder).filePath(QStringLiteral("sample%1.gif").arg(kind + 1));
 }
 
 QSize GMSET01::stretchTarget() const {

@@ -1,6 +1,7 @@
 #include "dialogs/pictures/gmset02_drum_pictures.h"
 
 #include "core/drum_strip.h"
+#include "core/kind_pictures.h"
 #include "core/picture_files.h"
 #include "dialogs/common/progress_window.h"
 #include "dialogs/common/register_question.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QProgressDialog>
@@ -52,8 +54,16 @@ GMSET02::GMSET02(ProgramContext& ctx, QWidget* parent)
   CmdUp->installEventFilter(this);
   previewKeys();
   load(DotSizeText({ctx_.env.ScreenWidth, ctx_.env.ScreenHeight}));
-  if (ctx_.env.PictureRebuild == -1) ENDTM->start();
+  if (ctx_.env.PictureRebuild == -1) {
+    // The automatic build shows its progress window only, not the chooser.
+    if (ctx_.run.PictureBuildQuiet) setAttribute(Qt::WA_DontShowOnScreen);
+    ENDTM->start();
+  }
   ctx_.env.SetupPending = 0;
+}
+
+QString GMSET02::madePicturePath(int kind) const {
+  return QDir(ctx_.programFolder).filePath(QStringLiteral("w%1.gif").arg(kind + 1));
 }
 
 QSize GMSET02::stretchTarget() const { return {ctx_.env.ScreenWidth, ctx_.env.ScreenHeight}; }
@@ -81,6 +91,8 @@ bool GMSET02::buildDrumStrips() {
   progress.setAutoClose(false);
   ShowProgressAtOnce(progress);
 
+  // Until both strips are in place they are not the ones the kinds give.
+  RemoveDrumPictureStamp(ctx_);
   constexpr StripDirection kStrips[2] = {StripDirection::Vertical, StripDirection::Horizontal};
   std::unique_ptr<DrumStripWriter> writers[2];
   std::vector<DrumStripJob> jobs;
@@ -94,7 +106,8 @@ bool GMSET02::buildDrumStrips() {
       [this, cellSize](int kind) {
         // The strips show what the frames show.
         const PictureFrame* frame = kind < 12 ? grid->DRMCON[kind] : nullptr;
-        return frame && frame->hasPicture() ? LoadPicture(frame->path(), cellSize) : QImage();
+        return frame && frame->hasPicture() ? KindPicture(ctx_.env, frame->path(), kind, cellSize)
+                                            : QImage();
       },
       [&](int cell) { progress.setValue(cell + 1); });
   progress.reset();
@@ -116,6 +129,9 @@ bool GMSET02::buildDrumStrips() {
     qWarning("drum strip not saved: %s", qPrintable(writers[i]->failure()));
     failures.push_back(writers[i]->fileFailure());
   }
+  // What the strips were built from; without it the next drum screen builds them again.
+  if (failures.empty() && !SaveDrumPictureStamp(ctx_))
+    qWarning("drum picture stamp not saved: the strips will be built again");
   const bool saved = failures.empty();
   stripsSaved_ = saved;
   // Strips that do not fit the screen make the next start try again.
@@ -141,7 +157,7 @@ void GMSET02::registerSettings() {
 
 void GMSET02::rebuildAutomatically() {
   // The caller stores the settings and resets PictureRebuild.
-  if (buildDrumStrips())
+  if (buildDrumStrips() && !ctx_.run.PictureBuildQuiet)
     ctx_.prompter.message(QStringLiteral("抽選４～７の画像データを画面解像度に合わせました。"),
                           MessageIcon::Information, QStringLiteral("画像設定"));
   accept();

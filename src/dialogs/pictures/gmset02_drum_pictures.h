@@ -21,6 +21,7 @@ class GMSET02 final : public PictureKindsDialog {
  protected:
   std::array<QString, 12>& picturePaths() override { return ctx_.env.DrumPicture; }
   QSize stretchTarget() const override;
+  QString madePicturePath(int kind) const override;
   void recordPictureSize(int kind, QSize pixels) override;
   bool chooseAfterRefusedClick() const override { return true; }
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 #include "dialogs/pictures/picture_grid.h"
 
-#include "core/picture_files.h"
+#include "core/kind_pictures.h"
 #include "dialogs/common/dialog_style.h"
 
 #include <QLabel>
@@ -26,17 +26,14 @@ PictureFrame::PictureFrame(QWidget* parent) : QFrame(parent) {
   setSelected(false);
 }
 
-bool PictureFrame::load(const QString& path) {
-  // The frame shows a picture the size of its inside: a large photograph is
-  // decoded straight to that size, never whole.
-  QImage picture = LoadPicture(path, size());
-  if (picture.isNull()) return false;
+void PictureFrame::setPicture(QImage picture, const QString& path, QSize pictureSize) {
   thumbnail_ = std::move(picture);
   path_ = path;
-  pictureSize_ = PictureFileSize(path);
+  pictureSize_ = pictureSize;
   update();
-  return true;
 }
+
+QSize PictureFrame::pictureRoom() const { return size() - QSize(2, 2); }
 
 void PictureFrame::setSelected(bool selected) {
   setFrameStyle(selected ? QFrame::NoFrame : QFrame::Box | QFrame::Plain);
@@ -48,7 +45,9 @@ void PictureFrame::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (thumbnail_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(contentsRect(), thumbnail_);
+  // Never stretched: a picture of other proportions stands centred.
+  const QRect room(QPoint(1, 1), pictureRoom());
+  painter.drawImage(CentredIn(thumbnail_.size().boundedTo(room.size()), room), thumbnail_);
 }
 
 void PictureFrame::mousePressEvent(QMouseEvent* event) {

@@ -8,19 +8,20 @@
 
 class QLabel;
 
-// One picture frame of the chooser: the picture stretched to the frame, a
-// border on every frame but the selected one. It remembers the file its
-// picture came from and that picture's own size, which the details show and
-// the drum strips are built from.
+// One picture frame of the chooser: the picture within the frame, its
+// proportions kept, a border on every frame but the selected one. It
+// remembers the stored path its picture came from and that picture's own size
+// (a made picture's is the size it is made at), which the details show.
 class PictureFrame final : public QFrame {
   Q_OBJECT
 
  public:
   explicit PictureFrame(QWidget* parent = nullptr);
 
-  // Loads the picture in path, stretched to the frame. False (and the frame
-  // keeps what it showed) when the file cannot be read as a picture.
-  bool load(const QString& path);
+  // Shows picture (no larger than the frame's inside) for the stored path.
+  void setPicture(QImage picture, const QString& path, QSize pictureSize);
+  // The room a picture has inside the frame's border.
+  QSize pictureRoom() const;
   bool hasPicture() const { return !thumbnail_.isNull(); }
   QString path() const { return path_; }
   QSize pictureSize() const { return pictureSize_; }
@@ -44,7 +45,8 @@ class PictureFrame final : public QFrame {
   bool inDoubleClick_ = false;
 };
 
-// The twelve frames in two rows of six, each under its "No- n" label. Every
+// The twelve frames in two rows of six, each under its "No- n" label (with
+// the kind's name where a kind is in use). Every
 // frame has the proportions it is given (the display's or a box's).
 class PictureGrid final : public QWidget {
   Q_OBJECT

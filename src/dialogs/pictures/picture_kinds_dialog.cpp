@@ -1,5 +1,8 @@
 #include "dialogs/pictures/picture_kinds_dialog.h"
 
+#include "core/kind_pictures.h"
+#include "core/picture_files.h"
+
 #include "dialogs/common/dialog_style.h"
 #include "dialogs/common/storable_text.h"
 #include "dialogs/common/value_format.h"
@@ -95,6 +98,12 @@ void PictureKindsDialog::buildControls() {
   LNM[5] = ValueLabel(Frame1, 430, 80, 60);
   for (int i : {2, 3, 4, 5}) LNM[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+  CmdMade = MakeButton(QStringLiteral("名前から作成(&N)"), this);
+  CmdMade->setToolTip(
+      QStringLiteral("選んだ種類の絵柄を、その種類の名前と色からこのソフトが作ります。"));
+  Place(CmdMade, 588, 380, 120, 33);
+  onClick(CmdMade, [this] { useMadePicture(selected_); });
+
   CmdUp = MakeButton(QStringLiteral("登録(&U)"), this);
   CmdUp->setToolTip(QStringLiteral("編集中の設定を登録します。"));
   Place(CmdUp, 596, 428, 104, 33);
@@ -111,9 +120,15 @@ void PictureKindsDialog::load(const QString& sizeText) {
                           MessageIcon::Warning);
     return;
   }
-  const std::array<QString, 12>& paths = picturePaths();
   for (int i = 0; i < boxCount(); ++i) {
-    if (!grid->DRMCON[i]->load(paths[i])) {
+    // Each kind in use under its name, so that no picture is taken for another kind's.
+    const QString name = ctx_.env.KindName[i];
+    grid->Plbx[i]->setText(grid->Plbx[i]->fontMetrics().elidedText(
+        QStringLiteral("%1 %2").arg(i + 1).arg(name), Qt::ElideRight, grid->Plbx[i]->width()));
+    grid->Plbx[i]->setToolTip(name);
+  }
+  for (int i = 0; i < boxCount(); ++i) {
+    if (!loadFrame(i)) {
       // The frames after it stay empty; a build would say so again.
       ctx_.prompter.message(QStringLiteral("登録してある画像データが見つかりません！\n"
                                            "再度設定するか、設定初期化を行ってください。"),
@@ -145,8 +160,27 @@ void PictureKindsDialog::chooseFile(int index) {
   paths[index] = *chosen;
   // A file that is not a picture leaves the frame as it was; the path is kept
   // and the screen that shows it reports it.
-  grid->DRMCON[index]->load(paths[index]);
+  loadFrame(index);
   showPictureInfo(index);
+}
+
+void PictureKindsDialog::useMadePicture(int index) {
+  if (index < 0 || index >= boxCount()) return;
+  picturePaths()[index] = madePicturePath(index);
+  loadFrame(index);
+  showPictureInfo(index);
+}
+
+bool PictureKindsDialog::loadFrame(int kind) {
+  PictureFrame* frame = grid->DRMCON[kind];
+  const QString& path = picturePaths()[kind];
+  // A large photograph is decoded straight to the frame's size, never whole.
+  QImage picture = KindPicture(ctx_.env, path, kind, frame->pictureRoom());
+  if (picture.isNull()) return false;
+  // A made picture is made at the size it is shown at.
+  const QSize own = IsMadeKindPicture(path) ? stretchTarget() : PictureFileSize(path);
+  frame->setPicture(std::move(picture), path, own);
+  return true;
 }
 
 void PictureKindsDialog::showPictureInfo(int index) {
@@ -156,7 +190,10 @@ void PictureKindsDialog::showPictureInfo(int index) {
   recordPictureSize(index, pixels);
   const QSize target = stretchTarget();
   LNM[0]->setText(QString::number(index + 1));
-  LNM[1]->setText(picturePaths()[index]);
+  const QString& path = picturePaths()[index];
+  LNM[1]->setText(IsMadeKindPicture(path)
+                      ? QStringLiteral("（名前から作成）%1").arg(ctx_.env.KindName[index])
+                      : path);
   LNM[2]->setText(PixelText(pixels.width()));
   LNM[3]->setText(PixelText(pixels.height()));
   const auto factor = [](int part, int whole) {

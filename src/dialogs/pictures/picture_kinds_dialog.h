@@ -15,8 +15,10 @@ class QLabel;
 class QLineEdit;
 
 // What the two picture dialogs (screen 3's boxes, the drums of screens 4-7)
-// share: a picture per kind chosen in a grid of twelve frames, the details of
-// the selected one and its stretch against what it will fill, and "登録(&U)".
+// share: a picture per kind chosen in a grid of twelve frames, each under the
+// kind's name; the details of the selected one and its scale against what it
+// will fill; "名前から作成(&N)", which gives the selected kind back the picture
+// the program makes from its name; and "登録(&U)".
 class PictureKindsDialog : public SettingsDialog {
   Q_OBJECT
 
@@ -27,6 +29,7 @@ class PictureKindsDialog : public SettingsDialog {
   QGroupBox* Frame1 = nullptr;
   std::array<QLabel*, 6> LNM{};  // LNM1 .. LNM6
   QAbstractButton* CmdUp = nullptr;
+  QAbstractButton* CmdMade = nullptr;
 
   int selectedPicture() const { return selected_; }
 
@@ -38,6 +41,9 @@ class PictureKindsDialog : public SettingsDialog {
   // What a picture is stretched to: its frames have these proportions and the
   // stretch factors divide by it.
   virtual QSize stretchTarget() const = 0;
+  // The stored path that stands for kind's made picture: the file name of the
+  // picture the program comes with for that place, in the program folder.
+  virtual QString madePicturePath(int kind) const = 0;
   // Stores the measured size of kind's picture in the record.
   virtual void recordPictureSize(int kind, QSize pixels) = 0;
   // Whether a double click after a refused click still chooses a file, for
@@ -56,6 +62,9 @@ class PictureKindsDialog : public SettingsDialog {
   void buildControls();
   bool selectFrame(int index);
   void chooseFile(int index);
+  void useMadePicture(int index);
+  // Shows kind's picture in its frame; false when its file cannot be read.
+  bool loadFrame(int kind);
   void showPictureInfo(int index);
 
   int selected_ = 0;

@@ -4,6 +4,7 @@
 // "HDMI-1" (1920 x 1080) to its right.
 #include "core/audience_screen.h"
 #include "core/japanese_fonts.h"
+#include "core/qt_prompter.h"
 #include "dialogs/settings/kset04_behaviour.h"
 #include "engine/audience_display.h"
 #include "engine/data_files.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,8 @@ class AudienceScreenTest : public QObject {
   void behaviourDialogListsTheDisplays();
   void registerMovesTheScreensAndRebuildsForTheNewSize();
   void closingWithoutRegisterLeavesTheChoice();
+  void messagesOpenOnTheOperatorsDisplay_data();
+  void messagesOpenOnTheOperatorsDisplay();
 };
 
 void AudienceScreenTest::initTestCase() {
@@ -206,6 +210,45 @@ void AudienceScreenTest::closingWithoutRegisterLeavesTheChoice() {
   QCOMPARE(program->ctx.audienceDisplay, QStringLiteral("DP-1"));
   QCOMPARE(AudienceScreen(program->ctx), ScreenNamed("DP-1"));
   QVERIFY(program->prompter.calls.isEmpty());
+}
+
+void AudienceScreenTest::messagesOpenOnTheOperatorsDisplay_data() {
+  QTest::addColumn<QString>("owner");
+  QTest::addColumn<bool>("question");
+  QTest::newRow("message over a screen on the projector") << "HDMI-1" << false;
+  QTest::newRow("question over a screen on the projector") << "HDMI-1" << true;
+  QTest::newRow("message over a window on the laptop") << "DP-1" << false;
+}
+
+void AudienceScreenTest::messagesOpenOnTheOperatorsDisplay() {
+  QFETCH(QString, owner);
+  QFETCH(bool, question);
+  // A full-screen window, as a drawing screen, active on the owner's display;
+  // the main window is not shown, so the operator's display is the primary.
+  QWidget screen;
+  screen.setScreen(ScreenNamed(owner));
+  screen.setGeometry(ScreenNamed(owner)->geometry());
+  screen.showFullScreen();
+  screen.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&screen));
+  QRect shownAt;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    shownAt = box->geometry();
+    box->close();
+  });
+  QtPrompter prompter;
+  if (question)
+    prompter.askYesNo(QStringLiteral("強制終了しますか？"), MessageIcon::Error);
+  else
+    prompter.message(QStringLiteral("残り本数がなくなりました。"), MessageIcon::Warning);
+  const QRect laptop = ScreenNamed("DP-1")->geometry();
+  QVERIFY2(laptop.contains(shownAt), qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                                                    .arg(shownAt.x())
+                                                    .arg(shownAt.y())
+                                                    .arg(shownAt.width())
+                                                    .arg(shownAt.height())));
 }
 
 int main(int argc, char* argv[]) {

@@ -77,7 +77,13 @@ bool WriteStrip(const QString& folder, const DrumStripPlan& plan,
   DrumStripWriter writer(QDir(folder).filePath(DrumStripFileName(plan.direction)), plan.direction,
                          plan.cellSize, plan.kinds + 2);
   if (!writer.begin()) return false;
-  const DrumStripPaint painted = PaintDrumStrip(writer, plan, picture);
+  // Pictures of the screen's proportions fill their cells (others stand
+  // centred, which the cells' checks do not expect).
+  const auto filling = [&](int kind) {
+    const QImage p = picture(kind);
+    return p.isNull() ? p : p.scaled(plan.cellSize);
+  };
+  const DrumStripPaint painted = PaintDrumStrip(writer, plan, filling);
   if (paint) *paint = painted;
   return painted.written && writer.commit();
 }
@@ -249,8 +255,8 @@ void DrumStripTest::cellsOfAStripBeyondQtsImageLimitAreRead() {
     DrumStripWriter writer(path, dir, screen, kKinds + 2);
     QVERIFY(writer.begin());
     for (int i : {0, 7, 13})
-      QVERIFY(writer.writeCell(
-          i, MakeDrumStripCell(Quarters(i == 13 ? 1 : i), screen, dir, kBackground)));
+      QVERIFY(writer.writeCell(i, MakeDrumStripCell(Quarters(i == 13 ? 1 : i).scaled(screen),
+                                                    screen, dir, kBackground)));
     QVERIFY2(writer.commit(), qPrintable(writer.failure()));
   }
   QVERIFY(QImageReader(path).size().height() * qint64(QImageReader(path).size().width()) * 4 >

@@ -96,12 +96,20 @@ class ActivatingPrompter final : public Prompter {
   ScriptedPrompter& inner_;
 };
 
+std::array<qint16, 2> SavedScreenSizeOf(const TestProgram& program) {
+  EnvironmentData saved;
+  ReadEnvironmentFile(program.path(kEnvironmentFileName), saved);
+  return saved.SavedScreenSize;
+}
+
 }  // namespace
 
 class KmenuStartUpTest : public QObject {
   Q_OBJECT
  private slots:
   void aPlainStartSaysNothing();
+  void firstStartGivesOneWelcome_data();
+  void firstStartGivesOneWelcome();
   void systemCheckEndsTheStart_data();
   void systemCheckEndsTheStart();
   void secondCopyIsRefused();
@@ -119,6 +127,53 @@ class KmenuStartUpTest : public QObject {
   void unwritableFolderIsToldOnceAndNeverLoops_data();
   void unwritableFolderIsToldOnceAndNeverLoops();
 };
+
+void KmenuStartUpTest::firstStartGivesOneWelcome_data() {
+  QTest::addColumn<QByteArray>("settingsThere");
+  QTest::addColumn<bool>("welcomed");
+  QTest::newRow("fresh folder") << QByteArray() << true;
+  QTest::newRow("settings there, damaged") << QByteArray("not a settings file\r\n") << false;
+}
+
+void KmenuStartUpTest::firstStartGivesOneWelcome() {
+  QFETCH(QByteArray, settingsThere);
+  QFETCH(bool, welcomed);
+  TestProgram program;
+  ProgramContext& ctx = program.ctx;
+  FakeSystemQuery system;
+  FakeSingleCopyLock lock;
+  int stripBuilds = 0;
+  QList<int> measured;
+  ctx.hooks.rebuildDrumPictures = [&] { return ++stripBuilds > 0; };
+  ctx.hooks.measureDrumSpeed = [&](int screenNo) { measured << screenNo; };
+  if (!settingsThere.isEmpty()) program.writeFile(kEnvironmentFileName, settingsThere);
+  std::unique_ptr<Kmenu> window = StartProgram(ctx, system, lock);
+  QVERIFY(window);
+  QVERIFY(QFile::exists(program.path(kEnvironmentFileName)));
+  QVERIFY(QFile::exists(program.path(kProbabilityFileName)));
+  const QStringList said = program.prompter.texts();
+  if (welcomed) {
+    // One window that says what was set up and what comes next, nothing else:
+    // no warning, no picture build, no measurement yet.
+    QCOMPARE(said, QStringList{WelcomeText(ctx)});
+    QCOMPARE(program.prompter.calls[0].icon, MessageIcon::Information);
+    for (const char* next : {"共通 › 種類", "共通 › 本数設定", "モニター", "79本"})
+      QVERIFY2(said[0].contains(QString::fromUtf8(next)), next);
+    QCOMPARE(stripBuilds, 0);
+    QVERIFY(measured.isEmpty());
+    QCOMPARE(SavedScreenSizeOf(program), (std::array<qint16, 2>{1024, 768}));
+    // The first drum screen measures the drums once, without a report.
+    MeasureDrumSpeedsIfPending(ctx);
+    MeasureDrumSpeedsIfPending(ctx);
+    QCOMPARE(measured, (QList<int>{5, 6}));
+    QCOMPARE(program.prompter.texts().size(), 1);
+  } else {
+    // A file that was there and is damaged is still a fault, and said so.
+    QVERIFY(!said.contains(WelcomeText(ctx)));
+    QVERIFY2(said.join("|").contains(QStringLiteral("環境データの再作成")),
+             qPrintable(said.join("|")));
+  }
+}
 
 void KmenuStartUpTest::aPlainStartSaysNothing() {
   StartUp s;

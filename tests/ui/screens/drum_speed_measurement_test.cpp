@@ -38,9 +38,12 @@ struct RealTimeProgram {
 }  // namespace
 
 void DrumSpeedMeasurementTest::firstStartMeasuresBothDrumsAndOpensTheMenu() {
-  // Neither settings nor stock exist: the stock is empty until it is rebuilt,
-  // and the measurement, which draws nothing, must not end the program on it.
+  // A damaged settings file and no stock: the settings are rebuilt and the
+  // drums measured at start-up (a fresh folder leaves that to the first drum
+  // screen); the stock is empty until it is rebuilt, and the measurement,
+  // which draws nothing, must not end the program on it.
   RealTimeProgram p;
+  p.program.writeFile(kEnvironmentFileName, "damaged\r\n");
   FakeSystemQuery system;
   FakeSingleCopyLock lock;
   std::unique_ptr<Kmenu> window = StartProgram(p.ctx, system, lock);

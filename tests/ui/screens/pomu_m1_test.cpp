@@ -135,9 +135,10 @@ class Screen1Test : public QObject {
   void reachEndsOnTheWinningKind();
   void neverTheSameKindTwiceInARow();
   void escapeWhenIdleAndDuringADraw();
-  void noTicketsAtLoadEndsTheProgram();
+  void noTicketsAtLoadRefusesAndSaysHowToGoOn();
   void stockThatCannotBeReadIsNeverDrawnFrom();
-  void lastTicketShowsItsResultThenTheNextStartEnds();
+  void lastTicketShowsItsResultThenTheEndOfTheEvent();
+  void stockEmptiedByOtherCountersEndsAsTheLastTicketDoes_data();
   void stockEmptiedByOtherCountersEndsAsTheLastTicketDoes();
   void winFlashRunsItsSecondsAtItsInterval();
   void soundsOfOneDrawInOrder_data();
@@ -282,9 +283,19 @@ void Screen1Test::escapeWhenIdleAndDuringADraw() {
   s.clickBackground();
   s.driver->run(500);
   s.t.prompter.yesNoAnswers = {false, true};
+  // While the operator answers, the audience sees a plain frame, not a
+  // frozen spin that could be taken for a result.
+  QString coverShown;
+  s.t.prompter.whileAsked = [&](const ScriptedPrompter::Call&) {
+    const ScreenCover* cover = s.screen->cover();
+    if (cover && !cover->isHidden() && cover->geometry() == s.screen->rect())
+      coverShown = cover->title();
+  };
   s.key(Qt::Key_Escape);
   QCOMPARE(s.t.prompter.texts(), QStringList{kQuitQuestion});
   QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Error);
+  QCOMPARE(coverShown, QStringLiteral("しばらくお待ちください"));
+  QVERIFY(s.screen->cover()->isHidden());
   QVERIFY(s.screen->isVisible());
   s.driver->run(500);  // No lets the animation go on
   QCOMPARE(s.state().Spinning, qint16(-1));
@@ -296,14 +307,15 @@ void Screen1Test::escapeWhenIdleAndDuringADraw() {
   QCOMPARE(s.t.ctx.prob.RemainingCount, 99);
 }
 
-void Screen1Test::noTicketsAtLoadEndsTheProgram() {
+void Screen1Test::noTicketsAtLoadRefusesAndSaysHowToGoOn() {
   Screen1 s({}, 0);
   QVERIFY(!s.screen->load());
-  QCOMPARE(s.t.prompter.texts(),
-           QStringList{QStringLiteral(
-               "残り本数がありません。\nデータをクリアしてください！\nソフトを終了します。")});
+  // The way on is named, and the program stays for the operator to take it.
+  QCOMPARE(s.t.prompter.texts(), QStringList{NoTicketsAtLoadMessage()});
+  QVERIFY(NoTicketsAtLoadMessage().contains(QStringLiteral("本数設定")));
+  QVERIFY(NoTicketsAtLoadMessage().contains(QStringLiteral("「クリア」")));
   QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Warning);
-  QVERIFY(s.t.prompter.endRequested);
+  QVERIFY(!s.t.prompter.endRequested);
 }
 
 // A folder in the stock's place: one message with the cause and the folder,
@@ -333,28 +345,69 @@ void Screen1Test::stockThatCannotBeReadIsNeverDrawnFrom() {
   QVERIFY(s.screen->cycle().idle());
 }
 
-void Screen1Test::lastTicketShowsItsResultThenTheNextStartEnds() {
+void Screen1Test::lastTicketShowsItsResultThenTheEndOfTheEvent() {
   Screen1 s({}, 1);
   s.results.push_back({2, 0, 1, 0, 0});
   QVERIFY(s.screen->load());
   s.clickBackground();
-  s.driver->runUntilIdle(8000);
+  // The last result stands whole through its hold: nothing covers it.
+  bool coveredEarly = false;
+  s.driver->runUntilIdle(8000, [&](int) {
+    if (s.screen->cycle().phase() != CyclePhase::EventEnd && s.screen->cover() &&
+        !s.screen->cover()->isHidden())
+      coveredEarly = true;
+  });
+  QVERIFY(!coveredEarly);
   QCOMPARE(s.screen->visibleKind(), 2);
+  // Then the end of the event, with the final count of every kind, and no
+  // message on the audience's screen.
   QVERIFY(s.t.prompter.calls.isEmpty());
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::EventEnd);
+  const ScreenCover* cover = s.screen->cover();
+  QVERIFY(cover && !cover->isHidden());
+  QCOMPARE(cover->geometry(), s.screen->rect());
+  QCOMPARE(cover->title(), QStringLiteral("本日の抽選は終了しました"));
+  QCOMPARE(cover->rows().size(), size_t(7));
+  for (int i = 0; i < 6; ++i) {
+    const ScreenCover::Row& row = cover->rows()[size_t(i)];
+    QCOMPARE(row.name, s.t.ctx.env.KindName[i]);
+    QCOMPARE(row.set, qint64(s.t.ctx.prob.SetCount[i]));
+    QCOMPARE(row.drawn, qint64(s.t.ctx.prob.DrawnCount[i]));
+    QCOMPARE(row.remaining, 0);
+  }
+  QCOMPARE(cover->rows().back().name, QStringLiteral("合計"));
+  QCOMPARE(cover->rows().back().set, qint64(s.t.ctx.prob.TotalCount));
+  QCOMPARE(cover->rows().back().drawn, qint64(s.t.ctx.prob.TotalCount));
+  QCOMPARE(cover->rows().back().remaining, 0);
+  // A participant's click or Space starts nothing and closes nothing.
   s.clickBackground();
+  s.key(Qt::Key_Space);
   QCOMPARE(s.draws, 1);
-  QCOMPARE(s.t.prompter.texts(),
-           QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
+  QVERIFY(s.t.prompter.calls.isEmpty());
+  QVERIFY(!cover->isHidden());
+  // The operator closes it: the screen goes, then the message, then the end.
+  bool screenGoneWhenTold = false;
+  s.t.prompter.whileAsked = [&](const ScriptedPrompter::Call&) {
+    screenGoneWhenTold = !s.screen->isVisible();
+  };
+  s.key(Qt::Key_Escape);
+  QCOMPARE(s.t.prompter.texts(), QStringList{NoTicketsAtStartMessage()});
+  QCOMPARE(s.t.prompter.texts()[0],
+           QStringLiteral("残り本数がなくなりました。\nソフトを終了します。"));
   QCOMPARE(s.t.prompter.calls[0].icon, MessageIcon::Warning);
+  QVERIFY(screenGoneWhenTold);
   QVERIFY(s.t.prompter.endRequested);
-  // Nothing else starts once the program is ending.
-  const int calls = s.t.prompter.calls.size();
-  s.clickBackground();
-  s.key(Qt::Key_Return);
-  QCOMPARE(s.t.prompter.calls.size(), calls);
+  QVERIFY(!s.screen->isVisible());
+}
+
+void Screen1Test::stockEmptiedByOtherCountersEndsAsTheLastTicketDoes_data() {
+  QTest::addColumn<int>("closingKey");
+  QTest::newRow("Esc") << int(Qt::Key_Escape);
+  QTest::newRow("Enter") << int(Qt::Key_Return);
 }
 
 void Screen1Test::stockEmptiedByOtherCountersEndsAsTheLastTicketDoes() {
+  QFETCH(int, closingKey);
   Screen1 s;
   DrawResult gone;
   gone.stockGone = true;
@@ -362,14 +415,20 @@ void Screen1Test::stockEmptiedByOtherCountersEndsAsTheLastTicketDoes() {
   QVERIFY(s.screen->load());
   s.clickBackground();
   QCOMPARE(s.draws, 1);
-  QCOMPARE(s.t.prompter.texts(),
-           QStringList{QStringLiteral("残り本数がなくなりました。\nソフトを終了します。")});
-  QVERIFY(s.t.prompter.endRequested);
+  QVERIFY(s.t.prompter.calls.isEmpty());
   QVERIFY(s.screen->cycle().ended());
+  QVERIFY(s.screen->cover() && !s.screen->cover()->isHidden());
   QVERIFY(s.sound->log.isEmpty());
-  // Nothing else starts once the program is ending.
+  // Nothing else starts once the stock is gone.
   s.clickBackground();
   QCOMPARE(s.draws, 1);
+  s.key(static_cast<Qt::Key>(closingKey));
+  QCOMPARE(s.t.prompter.texts(), QStringList{NoTicketsAtStartMessage()});
+  QVERIFY(s.t.prompter.endRequested);
+  // Told once, however it is closed again.
+  const auto told = s.t.prompter.calls.size();
+  s.screen->close();
+  QCOMPARE(s.t.prompter.calls.size(), told);
 }
 
 void Screen1Test::winFlashRunsItsSecondsAtItsInterval() {
@@ -657,6 +716,7 @@ void Screen1Test::realDrawsLandOnTheirResultAndUseUpTheStock() {
   QVERIFY(ReadProbabilityFile(s.t.path(kProbabilityFileName), p));
   QCOMPARE(p.RemainingCount, 0);
   QVERIFY(s.t.prompter.texts().isEmpty());
+  QCOMPARE(s.screen->cycle().phase(), CyclePhase::EventEnd);
   s.key(Qt::Key_Return);
   QCOMPARE(s.draws, 10);
   QCOMPARE(s.t.prompter.texts(),

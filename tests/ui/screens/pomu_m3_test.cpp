@@ -1,5 +1,6 @@
 // Drawing screen 3 driven as a participant would, with the factory pictures:
 // reveals, names, the picture error and display mode's automatic draws.
+#include "core/kind_pictures.h"
 #include "screens/pomu_m3_picture_boxes.h"
 #include "ui/screens/screen_fixture.h"
 
@@ -51,6 +52,7 @@ class Screen3Test : public QObject {
   void displayModeDrawsByItself();
   void displayModeInputs();
   void escapeStopsTheTicker();
+  void boxShowsThePictureOfTheRenamedKind();
 };
 
 void Screen3Test::revealAndRestoreAcrossTwoDraws() {
@@ -144,8 +146,14 @@ void Screen3Test::emptyNameLeavesAnEmptyBackdrop() {
 }
 
 void Screen3Test::pictureThatFailsAtTheFourthKind() {
-  Screen3 s;
-  QVERIFY(QFile::remove(s.t.path("sample4.gif")));
+  // The operator's own pictures (the factory names stand for made ones).
+  Screen3 s([](EnvironmentData& e) {
+    for (int i = 0; i < 6; ++i) e.Screen3Picture[i].replace("sample", "own");
+  });
+  for (int i = 1; i <= 6; ++i)
+    QVERIFY(QFile::copy(s.t.path(QStringLiteral("sample%1.gif").arg(i)),
+                        s.t.path(QStringLiteral("own%1.gif").arg(i))));
+  QVERIFY(QFile::remove(s.t.path("own4.gif")));
   s.results.push_back({3, 0, 1, 0, 0});
   QVERIFY(s.screen->load());
   QCOMPARE(s.t.prompter.texts(),
@@ -233,6 +241,24 @@ void Screen3Test::escapeStopsTheTicker() {
   QCOMPARE(s.t.prompter.texts().last(), QStringLiteral("強制終了しますか？"));
   QVERIFY(!s.screen->isVisible());
   for (int i = 0; i < kCycleTimerCount; ++i) QVERIFY(!s.screen->timerRunning(i));
+}
+
+void Screen3Test::boxShowsThePictureOfTheRenamedKind() {
+  // The factory pictures carry "１等" ... by place: a renamed kind must not
+  // show them, nor another kind's name.
+  Screen3 s([](EnvironmentData& e) { e.KindName[0] = QStringLiteral("特賞　温泉旅行"); });
+  QVERIFY(s.screen->load());
+  QCOMPARE(s.t.prompter.calls.size(), 0);
+  s.screen->MGSet(0, 1);  // revealed, as after a draw of kind 0
+  const QSize box = s.screen->grid().box;
+  const QImage shown = s.screen->PIC1[0]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage made = MakeKindPicture(s.t.ctx.env, 0, box);
+  // Drawn from 1,1: its last column and row lie under the next box.
+  const QRect inside(0, 0, box.width() - 1, box.height() - 1);
+  QCOMPARE(shown.copy(inside.translated(1, 1)), made.copy(inside));
+  const QImage factory =
+      QImage(s.t.path("sample2.gif")).scaled(box).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(shown.copy(inside.translated(1, 1)) != factory.copy(inside));
 }
 
 QTEST_MAIN(Screen3Test)

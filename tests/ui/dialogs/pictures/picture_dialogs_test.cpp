@@ -48,8 +48,8 @@ void WritePicture(const QString& path, QSize size, const QColor& colour = Qt::re
   QVERIFY(picture.save(path, "BMP"));
 }
 
-// Factory settings on a small screen (strips build fast) with the seven
-// default drum pictures and screen-3 pictures in the program folder.
+// Factory settings on a small screen (strips build fast) with seven drum
+// pictures and screen-3 pictures of the operator's own in the program folder.
 std::unique_ptr<TestProgram> PicturesProgram(QSize screen = {64, 48}) {
   auto program = FactorySettingsProgram();
   program->screen = screen;
@@ -57,6 +57,8 @@ std::unique_ptr<TestProgram> PicturesProgram(QSize screen = {64, 48}) {
   e.ScreenWidth = e.StartScreenWidth = screen.width();
   e.ScreenHeight = e.StartScreenHeight = screen.height();
   for (int i = 0; i < 7; ++i) {
+    // The operator's own pictures: the factory names stand for made ones.
+    e.DrumPicture[i] = program->path(QStringLiteral("drum%1.bmp").arg(i + 1));
     WritePicture(e.DrumPicture[i], {320, 320}, QColor(30 * (i + 1), 0, 0));
     e.Screen3Picture[i] = program->path(QStringLiteral("box%1.bmp").arg(i + 1));
     WritePicture(e.Screen3Picture[i], {320, 320});
@@ -118,7 +120,7 @@ void PictureDialogsTest::drumDialogShowsDisplayAndPictureSizes() {
   QCOMPARE(program->prompter.calls.size(), 0);
   QCOMPARE(dialog.LB1->text(), QStringLiteral(" 1280 × 1024 dot"));
   QCOMPARE(dialog.grid->Plbx[9]->text(), QStringLiteral("No- 10"));
-  QCOMPARE(dialog.grid->Plbx[0]->text(), QStringLiteral("No- 1"));
+  QCOMPARE(dialog.grid->Plbx[0]->text(), QStringLiteral("1 １等"));
   QCOMPARE(dialog.TX1->text().trimmed(), QStringLiteral("6"));
   // Frames have the display's proportions.
   const QSize frame = dialog.grid->DRMCON[0]->size();
