@@ -240,20 +240,21 @@ struct AppendFault {
   QString call;    // the call that fails: "<what> <file>"
   int occurrence;  // which of the matching calls
   QString messageStart;
+  QString file;  // the file the message names with the cause
 };
 
 TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
   const QString stockMessage = QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！");
   const AppendFault faults[] = {
-      {"journal write", "write .pomudraw.journal", 1, kJournalWriteError},
-      {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError},
-      {"log write", "write pomulog.dat", 1, kLogWriteError},
-      {"log flush", "flush pomulog.dat", 1, kLogWriteError},
-      {"new log's folder flush", "flush <folder>", 1, kLogWriteError},
-      {"chain line write", "write pomulog.chain", 1, kLogWriteError},
-      {"chain line flush", "flush pomulog.chain", 1, kLogWriteError},
-      {"new chain's folder flush", "flush <folder>", 2, kLogWriteError},
-      {"stock replace", "rename KAKURITU.REC", 1, stockMessage},
+      {"journal write", "write .pomudraw.journal", 1, kJournalWriteError, kJournalFileName},
+      {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError, kJournalFileName},
+      {"log write", "write pomulog.dat", 1, kLogWriteError, kLogFileName},
+      {"log flush", "flush pomulog.dat", 1, kLogWriteError, kLogFileName},
+      {"new log's folder flush", "flush <folder>", 1, kLogWriteError, kLogFileName},
+      {"chain line write", "write pomulog.chain", 1, kLogWriteError, kLogChainFileName},
+      {"chain line flush", "flush pomulog.chain", 1, kLogWriteError, kLogChainFileName},
+      {"new chain's folder flush", "flush <folder>", 2, kLogWriteError, kLogChainFileName},
+      {"stock replace", "rename KAKURITU.REC", 1, stockMessage, kProbabilityFileName},
   };
   for (const AppendFault& f : faults) {
     DrawSetup s;
@@ -272,6 +273,12 @@ TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
     ASSERT_EQ(seen, f.occurrence) << f.name << ": the step was never reached";
     ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << f.name;
     EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(f.messageStart))
+        << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
+    // One message, naming the folder and the file with the cause.
+    EXPECT_EQ(s.program.prompter.calls.size(), 1) << f.name;
+    EXPECT_TRUE(s.program.prompter.calls.last().text.contains(
+        QStringLiteral("\n%1\n「%2」: ディスクの空き容量が足りません")
+            .arg(QDir::toNativeSeparators(s.program.folder.path()), f.file)))
         << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
     EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << f.name;
     EXPECT_EQ(JournalDrawn(s.ctx.prob), 1) << f.name;
