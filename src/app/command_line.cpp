@@ -80,12 +80,14 @@ int VerifyLog(const QStringList& arguments) {
   if (event.isEmpty()) {
     verdict = VerifyLogChainFiles(logPath);
   } else {
-    QFile file(QDir(folder).filePath(kSharedStockFileName));
-    const SharedStockSettings settings =
-        ParseSharedStockFile(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    // Through the data-file gate, no further than such a file can go.
+    const QString path = QDir(folder).filePath(kSharedStockFileName);
+    QByteArray bytes;
+    if (!ReadRegularFile(path, bytes, nullptr, SystemFileCalls(), kSmallSettingsFileMaxBytes))
+      bytes.clear();
+    const SharedStockSettings settings = ParseSharedStockFile(bytes);
     if (settings.server.host.isEmpty()) {
-      PrintLine(stdout, "cannot verify: no server in " +
-                            QDir::toNativeSeparators(file.fileName()).toUtf8());
+      PrintLine(stdout, "cannot verify: no server in " + QDir::toNativeSeparators(path).toUtf8());
       return kVerifyNoChain;
     }
     PgSession session(settings.server);

@@ -79,7 +79,7 @@ QString ReadAudienceDisplayChoice(const ProgramContext& ctx) {
   const QString path = ctx.filePath(kAudienceDisplayFileName);
   if (DataFilePlaceOf(path) != DataFilePlace::RegularFile) return {};
   QByteArray bytes;
-  if (!ReadRegularFile(path, bytes, nullptr, ctx.files())) return {};
+  if (!ReadRegularFile(path, bytes, nullptr, ctx.files(), kSmallSettingsFileMaxBytes)) return {};
   return ParseAudienceDisplayFile(bytes);
 }
 

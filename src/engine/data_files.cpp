@@ -2,8 +2,10 @@
 
 #include "engine/draw_journal.h"
 
+#include "engine/drawing_log.h"
 #include "engine/durable_file.h"
 #include "engine/file_error_text.h"
+#include "engine/log_chain.h"
 #include "engine/record_file.h"
 
 #include <QDir>
@@ -54,10 +56,9 @@ enum class ReadOutcome {
 
 struct ReadResult {
   ReadOutcome outcome = ReadOutcome::Read;
-  QByteArray bytes;        // what was read (kept for a damaged file's copy)
-  FileFailure failure;     // for NotRegular and Unopenable
-  RecordReadError error;   // for Damaged
-  bool oversized = false;  // Damaged by its size alone: not read, moved aside whole
+  QByteArray bytes;       // what was read
+  FileFailure failure;    // for NotRegular and Unopenable
+  RecordReadError error;  // for Damaged
 };
 
 // How a record is read and judged: its reader, the largest file it can be,
@@ -81,7 +82,6 @@ ReadResult ReadRecordAt(const QString& path, Record& record, FileCalls& calls,
     const FileFailure& failure = result.failure;
     if (failure.step == QLatin1String("size")) {
       result.outcome = ReadOutcome::Damaged;
-      result.oversized = true;
       result.bytes.clear();
       result.error = {0, QStringLiteral("larger than %1 bytes").arg(kind.maxBytes)};
     } else if (failure.code == ENOENT) {
@@ -131,20 +131,36 @@ void SetScreenSize(ProgramContext& ctx) {
   ctx.env.ScreenHeight = size.height();
 }
 
-void ApplyEnvironmentDefaultsInMemory(ProgramContext& ctx) {
+// A log in use: "pomulog.dat" is there, or its chain (a log just cleared
+// leaves the chain's header and no log yet).
+bool LogInUse(const ProgramContext& ctx) {
+  const QString log = LogFilePath(ctx);
+  return DataFilePlaceOf(log) != DataFilePlace::Missing ||
+         DataFilePlaceOf(LogChainPath(log)) != DataFilePlace::Missing;
+}
+
+// The factory settings stand in for settings that could not be read. Their
+// logging is off; where a log is in use it stays on, so that no draw is left
+// out of it, and the message says so.
+const QString kLogGoesOn =
+    QStringLiteral("ログ「%1」があるため、抽選はこれまでどおりログに記録します。");
+
+void ApplyEnvironmentFactory(ProgramContext& ctx, bool keepLogging) {
   SetScreenSize(ctx);
   ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
   ApplyEnvironmentFactoryTail(ctx.env);
+  if (keepLogging) ctx.env.LogOn = -1;
 }
 
+EnvironmentRebuild RebuildEnvironment(ProgramContext& ctx, bool keepLogging);
+
 // Keeps a damaged file beside it under a dated name, so that the operator
-// (or we) can see what was there before the defaults replaced it: a copy of
-// the bytes read, or, for a file too large to have been read, the file
-// itself renamed (no second copy of gigabytes on the same disk). Returns the
-// name it is kept as, or empty when it could not be kept.
-QString KeepDamagedCopy(const ProgramContext& ctx, const QString& path, const ReadResult& result) {
-  return result.oversized ? MoveAsideDated(path, ctx.clock.now(), ctx.files())
-                          : KeepDatedCopy(path, result.bytes, ctx.clock.now(), ctx.files());
+// (or we) can see what was there before the defaults replaced it: the file
+// itself, renamed (never a copy: a damaged file may be gigabytes, and a
+// second copy on the same disk would cost as much again). Returns the name it
+// is kept as, or empty when it could not be kept.
+QString KeepDamagedFile(const ProgramContext& ctx, const QString& path) {
+  return MoveAsideDated(path, ctx.clock.now(), ctx.files());
 }
 
 // The message for a data file that is there but is not read: a link, folder
@@ -168,15 +184,21 @@ QString UnusableFileText(const QString& title, const QString& path, const ReadRe
       .arg(title, name, FileFailureDetails(result.failure, FileAction::Read, folder));
 }
 
+// Whether the file at path can be opened and read: one byte is read, not the
+// file (which may be of any size).
+bool FileCanBeRead(const QString& path, const ProgramContext& ctx, FileFailure* failure) {
+  DataFile file(ctx.files());
+  QByteArray first;
+  return file.open(path, DataAccess::Read, failure) && file.readAt(0, 1, first, failure);
+}
+
 // The one save path of both files: refuses to replace a file that is there
 // but cannot be read (it may hold a stock we could not see), writes durably,
 // and tells the operator the folder and the cause of a failure.
 bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& bytes,
                     const QString& firstLine) {
   FileFailure failure;
-  QByteArray current;
-  if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
-      !ReadRegularFile(path, current, &failure, ctx.files())) {
+  if (DataFilePlaceOf(path) == DataFilePlace::RegularFile && !FileCanBeRead(path, ctx, &failure)) {
     qWarning().noquote() << path << "not replaced, unreadable:" << failure.systemText;
     ctx.prompter.message(
         firstLine + QStringLiteral("\n開けないファイルは上書きしません。\n") +
@@ -203,24 +225,36 @@ bool SaveRecordFile(ProgramContext& ctx, const QString& path, const QByteArray& 
 // failed before. When the answer is no, the caller uses defaults in memory.
 // firstLine is the message's own first line; dataName names the data in the
 // message about a file that cannot be used.
+// note is a line added to the message (what goes on meanwhile). told, where
+// given, remembers the problem last told for this file, so that a problem
+// that lasts (a folder in the file's place) is told once a run, not at every
+// window that reads the file again.
 bool MayRebuildAfterFailedRead(ProgramContext& ctx, const QString& path, const ReadResult& result,
-                               const char* logName, QString firstLine, const QString& dataName) {
+                               const char* logName, QString firstLine, const QString& dataName,
+                               const QString& note = {}, QString* told = nullptr) {
   qWarning().noquote() << logName << path << "not read:" << result.failure.systemText << "value"
                        << result.error.valueNumber << result.error.problem;
   // Nothing can be rebuilt in a folder that cannot be written, nor on a disk
   // that just refused the rebuild; the operator has been told.
   if (RebuildFailedBefore(ctx)) return false;
+  const auto tell = [&](QString text) {
+    if (!note.isEmpty()) text += u'\n' + note;
+    const QString problem = QStringLiteral("%1 %2 %3")
+                                .arg(path)
+                                .arg(static_cast<int>(result.outcome))
+                                .arg(result.failure.code);
+    if (told && *told == problem) return;
+    if (told) *told = problem;
+    ctx.prompter.message(text, MessageIcon::Warning);
+  };
   switch (result.outcome) {
     case ReadOutcome::NotRegular:
-    case ReadOutcome::Unopenable:
-      ctx.prompter.message(UnusableFileText(dataName, path, result), MessageIcon::Warning);
-      return false;
+    case ReadOutcome::Unopenable: tell(UnusableFileText(dataName, path, result)); return false;
     case ReadOutcome::Damaged: {
-      const QString copy = KeepDamagedCopy(ctx, path, result);
+      const QString copy = KeepDamagedFile(ctx, path);
       if (copy.isEmpty()) {
-        ctx.prompter.message(firstLine + QStringLiteral("\n壊れたファイルを残せないため、"
-                                                        "上書きしません。今回は初期値を使います。"),
-                             MessageIcon::Warning);
+        tell(firstLine + QStringLiteral("\n壊れたファイルを残せないため、"
+                                        "上書きしません。今回は初期値を使います。"));
         return false;
       }
       firstLine += QStringLiteral("\n壊れたファイルを「%1」として残しました。").arg(copy);
@@ -229,7 +263,7 @@ bool MayRebuildAfterFailedRead(ProgramContext& ctx, const QString& path, const R
     case ReadOutcome::Missing:
     case ReadOutcome::Read: break;
   }
-  ctx.prompter.message(firstLine, MessageIcon::Warning);
+  tell(firstLine);
   return true;
 }
 
@@ -259,12 +293,19 @@ bool ReadProbabilityFile(const QString& path, ProbabilityData& p, RecordReadErro
 bool LoadEnvironment(ProgramContext& ctx) {
   const QString path = ExistingPath(ctx, kEnvironmentFileName);
   const ReadResult result = ReadRecordAt(path, ctx.env, ctx.files(), EnvironmentKind());
-  if (result.outcome == ReadOutcome::Read) return true;
+  if (result.outcome == ReadOutcome::Read) {
+    ctx.run.SettingsProblemTold.clear();
+    return true;
+  }
+  const bool keepLogging = LogInUse(ctx);
+  const QString note =
+      keepLogging ? kLogGoesOn.arg(QFileInfo(LogFilePath(ctx)).fileName()) : QString();
   if (MayRebuildAfterFailedRead(ctx, path, result, "settings file",
-                                QStringLiteral("環境データの再作成"), QStringLiteral("環境データ")))
-    BuildDefaultEnvironment(ctx);
+                                QStringLiteral("環境データの再作成"), QStringLiteral("環境データ"),
+                                note, &ctx.run.SettingsProblemTold))
+    RebuildEnvironment(ctx, keepLogging);
   else
-    ApplyEnvironmentDefaultsInMemory(ctx);
+    ApplyEnvironmentFactory(ctx, keepLogging);
   return false;
 }
 
@@ -285,9 +326,13 @@ bool SaveEnvironment(ProgramContext& ctx) {
 }
 
 EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx) {
-  SetScreenSize(ctx);
-  ApplyEnvironmentFactoryValues(ctx.env, ctx.programFolder);
-  ApplyEnvironmentFactoryTail(ctx.env);
+  return RebuildEnvironment(ctx, false);
+}
+
+namespace {
+
+EnvironmentRebuild RebuildEnvironment(ProgramContext& ctx, bool keepLogging) {
+  ApplyEnvironmentFactory(ctx, keepLogging);
   // The strips are built for the screen after this save, by the window layer.
   ctx.run.DrumStripsOutdated = true;
   EnvironmentRebuild rebuild;
@@ -303,6 +348,8 @@ EnvironmentRebuild BuildDefaultEnvironment(ProgramContext& ctx) {
                          MessageIcon::Information, QStringLiteral("環境設定の初期化"));
   return rebuild;
 }
+
+}  // namespace
 
 QString HiddenTicketsText(const ProbabilityData& p, const EnvironmentData& e, int kindCount) {
   QStringList rows;
@@ -434,8 +481,11 @@ void EnsureDataFiles(ProgramContext& ctx) {
   // is not tried again until some save succeeds.
   if (!CheckProgramFolder(ctx, true) || ctx.run.DataFileProblem == kFailedRebuild) return;
   if (environmentMissing) {
-    ctx.prompter.message(QStringLiteral("環境データを初期値にします。"), MessageIcon::Information);
-    if (!BuildDefaultEnvironment(ctx)) return;
+    const bool keepLogging = LogInUse(ctx);
+    QString text = QStringLiteral("環境データを初期値にします。");
+    if (keepLogging) text += u'\n' + kLogGoesOn.arg(QFileInfo(LogFilePath(ctx)).fileName());
+    ctx.prompter.message(text, MessageIcon::Information);
+    if (!RebuildEnvironment(ctx, keepLogging)) return;
   }
   if (probabilityMissing) {
     ctx.prompter.message(QStringLiteral("確率データを初期値にします。"), MessageIcon::Information);

@@ -39,16 +39,23 @@ QString FolderText(const QString& path) {
   return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
 }
 
-// The operator's message: its known first line, the folder and the cause.
-bool Tell(ProgramContext& ctx, const QString& text, const QString& path, const FileFailure& failure,
-          MessageIcon icon = MessageIcon::Error) {
-  qWarning().noquote() << "journal:" << path << failure.step << failure.systemText;
+// The cause of a failure on the file at path, after its name:
+// "「pomulog.chain」: ディスクの空き容量が足りません".
+QString CauseOn(const QString& path, const FileFailure& failure) {
   const QString cause = failure.step == QLatin1String("not a regular file")
                             ? QStringLiteral(
                                   "通常のファイルではありません"
                                   "（シンボリックリンクやフォルダには書き込みません）")
                             : FileErrorCause(failure.code, FileAction::Write);
-  ctx.prompter.message(text + u'\n' + FolderText(path) + u'\n' + cause, icon);
+  return QStringLiteral("「%1」: %2").arg(QFileInfo(path).fileName(), cause);
+}
+
+// The operator's message: its known first line, the folder, and the file
+// with the cause.
+bool Tell(ProgramContext& ctx, const QString& text, const QString& path, const FileFailure& failure,
+          MessageIcon icon = MessageIcon::Error) {
+  qWarning().noquote() << "journal:" << path << failure.step << failure.systemText;
+  ctx.prompter.message(text + u'\n' + FolderText(path) + u'\n' + CauseOn(path, failure), icon);
   return false;
 }
 
@@ -73,12 +80,37 @@ QByteArray StockBytes(const ProbabilityData& p) {
   return writer.bytes();
 }
 
+QByteArray StockHash(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 // The newest whole step of the journal and its number; none for a journal
 // that is missing, empty or holds only torn steps.
 struct NewestStep {
   qint64 sequence = 0;
   std::optional<JournalStep> step;
 };
+
+// Whether a step's body of length bytes at offset is laid out as a step:
+// its block lengths, read a few bytes at a time, add up to the length, and
+// it lies inside the file. A header whose length was damaged (in a journal
+// grown to gigabytes, say) is so found out without reading, or making room
+// for, what it claims.
+bool StepLayoutFits(DataFile& file, qint64 offset, qint64 length) {
+  const qint64 size = file.size();
+  if (offset < kLargeOffset || length < 17 || offset > size || length > size - offset) return false;
+  QByteArray bytes;
+  if (!file.readAt(offset, 1, bytes) || bytes.size() != 1) return false;
+  const int blocks = (static_cast<unsigned char>(bytes[0]) & 16) ? 5 : 4;
+  qint64 at = 17;
+  for (int block = 0; block < blocks; ++block) {
+    if (at + 8 > length || !file.readAt(offset + at, 8, bytes) || bytes.size() != 8) return false;
+    const qint64 blockLength = Int64At(bytes, 0);
+    if (blockLength < 0 || blockLength > length - at - 8) return false;
+    at += 8 + blockLength;
+  }
+  return at == length;
+}
 
 NewestStep ReadNewest(DataFile& file) {
   NewestStep newest;
@@ -97,7 +129,8 @@ NewestStep ReadNewest(DataFile& file) {
     QByteArray body;
     if (offset + length <= front.size())
       body = front.mid(offset, length);
-    else if (!file.readAt(offset, length, body) || body.size() != length)
+    else if (!StepLayoutFits(file, offset, length) || !file.readAt(offset, length, body) ||
+             body.size() != length)
       continue;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(header.first(32));
@@ -287,11 +320,56 @@ bool RemoveFile(ProgramContext& ctx, const QString& path, FileFailure* failure) 
 bool ReplaceWhole(ProgramContext& ctx, const QString& path, const QByteArray& bytes, bool flushed,
                   bool placeChecked, FileFailure* failure) {
   if (!flushed) return ReplaceFileUnflushed(path, bytes, failure, ctx.files(), placeChecked);
+  // Only as much as the bytes are is read: a larger file is another one.
   QByteArray present;
   if (DataFilePlaceOf(path) == DataFilePlace::RegularFile &&
-      ReadRegularFile(path, present, nullptr, ctx.files()) && present == bytes)
+      ReadRegularFile(path, present, nullptr, ctx.files(), bytes.size()) && present == bytes)
     return FlushFileAndFolder(path, failure, ctx.files());
   return WriteFileDurably(path, bytes, failure, ctx.files());
+}
+
+// Replaying, puts the step's stock (target) in place of what stands there.
+// What the step itself accounts for is replaced without a word: the stock
+// of before the step (by its hash) or the one the step wrote (a simulation
+// run whose operator's stock comes back). Anything else, a damaged file
+// (of any size: it is read only as far as a stock can go) or a stock changed
+// while the program was off, is renamed aside, never copied, and the operator
+// told; a file that cannot be kept so is not replaced.
+bool ReplayStock(ProgramContext& ctx, const JournalStep& step, const QByteArray& target,
+                 FileFailure* failure) {
+  const QString path = StockFilePath(ctx);
+  QByteArray present;
+  FileFailure readFailure;
+  const bool read =
+      ReadRegularFile(path, present, &readFailure, ctx.files(), ProbabilityFileMaxBytes());
+  if (read && present == target) return FlushFileAndFolder(path, failure, ctx.files());
+  const bool accounted =
+      (read && step.stock && present == *step.stock) ||
+      (read && !step.stockBeforeHash.isEmpty() && StockHash(present) == step.stockBeforeHash);
+  const bool nothingToKeep = !read && (readFailure.code == ENOENT ||
+                                       readFailure.step == QLatin1String("not a regular file"));
+  if (!accounted && !nothingToKeep) {
+    ProbabilityData stock;
+    RecordReader reader(present);
+    const bool aStock = read && ReadProbabilityRecord(reader, stock);
+    const QString kept =
+        MoveAsideDated(path, ctx.clock.now(), ctx.files(),
+                       aStock ? QStringLiteral("replaced") : QStringLiteral("damaged"));
+    if (kept.isEmpty()) {
+      if (failure) *failure = {errno, QStringLiteral("keep"), {}};
+      return false;
+    }
+    const QString name = QFileInfo(path).fileName();
+    ctx.prompter.message(
+        (aStock ? QStringLiteral("抽選データ「%1」が、最後の抽選の後に変更されていました。\n")
+                : QStringLiteral("抽選データ「%1」が壊れていました。\n"))
+                .arg(name) +
+            QStringLiteral("%1\n最後の抽選の記録「%2」にある抽選データに戻し、"
+                           "元のファイルを「%3」として残しました。")
+                .arg(FolderText(path), kJournalFileName, kept),
+        MessageIcon::Warning);
+  }
+  return WriteFileDurably(path, target, failure, ctx.files());
 }
 
 // Which file a failure of carrying out a step concerns.
@@ -299,10 +377,20 @@ enum class Part { Log, Chain, Stock };
 
 struct ApplyResult {
   bool ok = true;
-  bool conflict = false;
+  QStringList conflicts;  // names of the files changed since the step was written
   Part failed = Part::Log;
   FileFailure failure;
 };
+
+// The file a failure concerns.
+QString PartPath(ProgramContext& ctx, const StepFiles& files, Part part) {
+  switch (part) {
+    case Part::Stock: return StockFilePath(ctx);
+    case Part::Chain: return files.chainPath;
+    case Part::Log: break;
+  }
+  return files.logPath;
+}
 
 // Carries a written step out on the files. Replaying, the stock is written
 // and flushed (the journal is emptied next); in a draw it is written only.
@@ -319,7 +407,7 @@ ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying, 
       case Applied::Done: return true;
       case Applied::Conflict:
         qWarning().noquote() << "journal:" << path << "changed since the step was written";
-        result.conflict = true;
+        result.conflicts << QFileInfo(path).fileName();
         return true;
       case Applied::Failed: return false;
     }
@@ -339,8 +427,9 @@ ApplyResult Apply(ProgramContext& ctx, const JournalStep& step, bool replaying, 
   const std::optional<QByteArray>& stock =
       replaying && step.realStock ? step.realStock : step.stock;
   if (stock) {
-    if (!ReplaceWhole(ctx, StockFilePath(ctx), *stock, replaying, stockPlaceChecked,
-                      &result.failure))
+    if (replaying ? !ReplayStock(ctx, step, *stock, &result.failure)
+                  : !ReplaceWhole(ctx, StockFilePath(ctx), *stock, false, stockPlaceChecked,
+                                  &result.failure))
       return fail(Part::Stock);
     ctx.run.JournalStockUnflushed = !replaying;
   }
@@ -369,9 +458,9 @@ bool ChainFor(ProgramContext& ctx, StepFiles& files, qint64 logPos, const QByteA
     tail = ParseChainTail(end, from);
   }
   if (size > 0 && (!tail.parses || tail.wholeLength != size)) {
-    QByteArray old;
-    files.chain.readAt(0, size, old);
-    const QString copy = KeepDatedCopy(chainPath, old, ctx.clock.now(), ctx.files());
+    // Renamed aside whole, never read or copied: a chain may be gigabytes.
+    files.chain.close();
+    const QString copy = MoveAsideDated(chainPath, ctx.clock.now(), ctx.files());
     ctx.prompter.message(
         QStringLiteral("検証用の記録「%1」が壊れています。\n%2\n")
                 .arg(kLogChainFileName, FolderText(chainPath)) +
@@ -406,16 +495,22 @@ bool LogPositionFor(ProgramContext& ctx, StepFiles& files, qint64* position) {
   const qint64 size = file.sizeAtOpen();
   *position = LogRecordCount(size) * kLogRecordSize;
   if (size == *position) return true;
-  QByteArray old;
-  if (!file.readAt(0, size, old, &failure)) return Tell(ctx, kLogWriteError, path, failure);
-  const QString copy = KeepDatedCopy(path, old, ctx.clock.now(), ctx.files());
+  // Only the cut part (less than a record) is read and kept: the whole
+  // records stay where they are, and the log may be of any size.
+  QByteArray cut;
+  if (!file.readAt(*position, size - *position, cut, &failure))
+    return Tell(ctx, kLogWriteError, path, failure);
+  const QString copy = KeepDatedCopy(path, cut, ctx.clock.now(), ctx.files());
   if (copy.isEmpty() || !file.truncate(*position, &failure) || !file.flush(&failure)) {
     if (copy.isEmpty()) failure = {ENOSPC, QStringLiteral("copy"), {}};
     return Tell(ctx, kLogWriteError, path, failure);
   }
   ctx.prompter.message(QStringLiteral("ログ「%1」が記録の途中で切れていました。\n%2\n"
-                                      "「%3」として残し、切れた部分を除いて続けます。")
-                           .arg(QFileInfo(path).fileName(), FolderText(path), copy),
+                                      "切れた部分（%3 バイト）を「%4」として残し、"
+                                      "除いて続けます。")
+                           .arg(QFileInfo(path).fileName(), FolderText(path))
+                           .arg(cut.size())
+                           .arg(copy),
                        MessageIcon::Warning);
   return true;
 }
@@ -423,8 +518,10 @@ bool LogPositionFor(ProgramContext& ctx, StepFiles& files, qint64* position) {
 
 QByteArray EncodeJournalStep(const JournalStep& step) {
   QByteArray bytes;
-  const char flags = static_cast<char>((step.stock ? 1 : 0) | (step.realStock ? 2 : 0) |
-                                       (step.clearLog ? 4 : 0) | (step.replaceChain ? 8 : 0));
+  const bool hashed = !step.stockBeforeHash.isEmpty();
+  const char flags =
+      static_cast<char>((step.stock ? 1 : 0) | (step.realStock ? 2 : 0) | (step.clearLog ? 4 : 0) |
+                        (step.replaceChain ? 8 : 0) | (hashed ? 16 : 0));
   bytes += flags;
   AppendInt64(bytes, step.logPos);
   AppendInt64(bytes, step.chainPos);
@@ -432,6 +529,7 @@ QByteArray EncodeJournalStep(const JournalStep& step) {
   AppendBlock(bytes, step.realStock.value_or(QByteArray()));
   AppendBlock(bytes, step.logBytes);
   AppendBlock(bytes, step.chainBytes);
+  if (hashed) AppendBlock(bytes, step.stockBeforeHash);
   return bytes;
 }
 
@@ -444,8 +542,9 @@ std::optional<JournalStep> DecodeJournalStep(const QByteArray& bytes) {
   step.logPos = Int64At(bytes, 1);
   step.chainPos = Int64At(bytes, 9);
   qsizetype at = 17;
-  QByteArray blocks[4];
-  for (QByteArray& block : blocks) {
+  QByteArray blocks[5];
+  for (int b = 0; b < ((flags & 16) ? 5 : 4); ++b) {
+    QByteArray& block = blocks[b];
     if (at + 8 > bytes.size()) return std::nullopt;
     const qint64 length = Int64At(bytes, at);
     at += 8;
@@ -458,6 +557,7 @@ std::optional<JournalStep> DecodeJournalStep(const QByteArray& bytes) {
   if (flags & 2) step.realStock = blocks[1];
   step.logBytes = blocks[2];
   step.chainBytes = blocks[3];
+  step.stockBeforeHash = blocks[4];
   return step;
 }
 
@@ -469,6 +569,8 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   StepFiles files(ctx);
   if (change.stockAfter) step.stock = StockBytes(*change.stockAfter);
   if (change.realStock) step.realStock = StockBytes(*change.realStock);
+  if (change.stockAfter && change.stockBefore)
+    step.stockBeforeHash = StockHash(StockBytes(*change.stockBefore));
   if (!change.records.isEmpty()) {
     if (!LogPositionFor(ctx, files, &step.logPos)) return false;
     step.logBytes = change.records;
@@ -511,39 +613,35 @@ bool MakeStockChangeDurable(ProgramContext& ctx, const StockChange& change) {
   // An undo that failed leaves the step in the journal: the next draw (or
   // start) carries it out whole instead.
   ctx.run.JournalNeedsReplay = !undone;
-  const QString path = applied.failed == Part::Stock   ? StockFilePath(ctx)
-                       : applied.failed == Part::Chain ? files.chainPath
-                                                       : files.logPath;
-  return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError, path,
-              applied.failure,
+  return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError,
+              PartPath(ctx, files, applied.failed), applied.failure,
               applied.failed == Part::Stock ? MessageIcon::Warning : MessageIcon::Error);
 }
 
 bool ClearLogAndChain(ProgramContext& ctx) {
   const JournalUse use(ctx);
   const QString path = LogFilePath(ctx);
-  const auto refuse = [&](const QString& cause) {
-    qWarning().noquote() << "drawing log:" << path << "not cleared -" << cause;
-    ctx.prompter.message(kLogDeleteError, MessageIcon::Error);
-    return false;
+  // The file that stood in the way, with the folder and the cause.
+  const auto refuse = [&](const QString& file, const FileFailure& failure) {
+    return Tell(ctx, kLogDeleteError, file, failure);
   };
   FileFailure failure;
   if (DataFilePlaceOf(path) != DataFilePlace::Missing) {
     DataFile file(ctx.files());
-    if (!file.open(path, DataAccess::ReadWrite, &failure)) return refuse(failure.systemText);
+    if (!file.open(path, DataAccess::ReadWrite, &failure)) return refuse(path, failure);
   }
   if (!FolderIsWritable(QFileInfo(path).absolutePath(), &failure, ctx.files()))
-    return refuse(failure.systemText);
+    return refuse(path, failure);
   JournalStep step;
   step.clearLog = true;
   step.replaceChain = true;
   step.chainBytes = ChainHeader(ctx.clock.now(), ChainStart::AfterClearing);
-  if (!WriteStep(ctx, step, &failure)) return refuse(failure.systemText);
+  if (!WriteStep(ctx, step, &failure)) return refuse(JournalPath(ctx), failure);
   StepFiles files(ctx);
   const ApplyResult applied = Apply(ctx, step, false, files);
   // Decided in the journal: a failure part-way is completed by the next start.
   ctx.run.JournalNeedsReplay = !applied.ok;
-  return applied.ok || refuse(applied.failure.systemText);
+  return applied.ok || refuse(PartPath(ctx, files, applied.failed), applied.failure);
 }
 
 bool SettleJournal(ProgramContext& ctx) {
@@ -583,13 +681,12 @@ bool ReplayJournal(ProgramContext& ctx) {
   const ApplyResult applied = Apply(ctx, *newest.step, true, files);
   if (!applied.ok)
     return Tell(ctx, applied.failed == Part::Stock ? kStockWriteError : kLogWriteError,
-                applied.failed == Part::Stock ? StockFilePath(ctx) : files.logPath, applied.failure,
-                MessageIcon::Warning);
-  if (applied.conflict)
+                PartPath(ctx, files, applied.failed), applied.failure, MessageIcon::Warning);
+  if (!applied.conflicts.isEmpty())
     ctx.prompter.message(
-        QStringLiteral("ログ「%1」または検証用の記録が、最後の抽選の後に変更されています。\n%2\n"
+        QStringLiteral("「%1」が、最後の抽選の後に変更されています。\n%2\n"
                        "ログの検証で確かめてください。")
-            .arg(QFileInfo(files.logPath).fileName(), FolderText(files.logPath)),
+            .arg(applied.conflicts.join(QStringLiteral("」と「")), FolderText(files.logPath)),
         MessageIcon::Warning);
   // Whatever stock the step left is on disk now (replaying flushes it).
   ctx.run.JournalStockUnflushed = false;

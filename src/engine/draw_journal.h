@@ -37,6 +37,7 @@ struct JournalStep {
   bool replaceChain = false;            // the chain file becomes chainBytes
   qint64 chainPos = 0;                  // otherwise chainBytes go here
   QByteArray chainBytes;                // lines (with a header for a new chain)
+  QByteArray stockBeforeHash;           // SHA-256 of the stock the step replaces (empty: unknown)
 
   bool empty() const {
     return !stock && !realStock && !clearLog && logBytes.isEmpty() && !replaceChain &&

@@ -451,10 +451,11 @@ bool FlushFileAndFolder(const QString& path, FileFailure* failure, FileCalls& ca
 
 namespace {
 
-// The first free "<name>.damaged-<date>-<time>[-n]" beside path, or empty.
-QString FreeDatedName(const QString& path, const QDateTime& when) {
+// The first free "<name>.<mark>-<date>-<time>[-n]" beside path, or empty.
+QString FreeDatedName(const QString& path, const QDateTime& when,
+                      const QString& mark = QStringLiteral("damaged")) {
   const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  const QString base = QFileInfo(path).fileName() + QStringLiteral(".damaged-") + stamp;
+  const QString base = QFileInfo(path).fileName() + u'.' + mark + u'-' + stamp;
   for (int n = 1; n < 100; ++n) {
     QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
     if (DataFilePlaceOf(QFileInfo(path).absoluteDir().filePath(name)) == DataFilePlace::Missing)
@@ -477,8 +478,9 @@ QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateT
   return {};
 }
 
-QString MoveAsideDated(const QString& path, const QDateTime& when, FileCalls& calls) {
-  QString name = FreeDatedName(path, when);
+QString MoveAsideDated(const QString& path, const QDateTime& when, FileCalls& calls,
+                       const QString& mark) {
+  QString name = FreeDatedName(path, when, mark);
   if (name.isEmpty()) return {};
   const QString moved = QFileInfo(path).absoluteDir().filePath(name);
   if (calls.rename(QFile::encodeName(path), QFile::encodeName(moved)) != 0) {

@@ -119,6 +119,11 @@ class DurableFileWriter {
 // larger than that fails as EFBIG (step "size") without being read further.
 bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failure = nullptr,
                      FileCalls& calls = SystemFileCalls(), qint64 maxBytes = -1);
+// The most a small settings file of ours ("pomumonitor.ini",
+// "pomushared.ini": a few named values) can hold; the bound its reader
+// gives ReadRegularFile, so that a file of gigabytes in its place is refused
+// at once instead of read.
+inline constexpr qint64 kSmallSettingsFileMaxBytes = 64 * 1024;
 
 // True when a new file can be created in folder right now: creates and
 // removes one of our temporary files there. failure says why not.
@@ -212,9 +217,12 @@ bool FlushFileAndFolder(const QString& path, FileFailure* failure = nullptr,
 // empty when it could not be written.
 QString KeepDatedCopy(const QString& path, const QByteArray& bytes, const QDateTime& when,
                       FileCalls& calls = SystemFileCalls());
-// The same name for the file itself, renamed aside (a file too large to copy).
+// The same name for the file itself, renamed aside (never copied: a file
+// may be of any size); mark in place of "damaged" for a file that is kept
+// for another reason ("replaced").
 QString MoveAsideDated(const QString& path, const QDateTime& when,
-                       FileCalls& calls = SystemFileCalls());
+                       FileCalls& calls = SystemFileCalls(),
+                       const QString& mark = QStringLiteral("damaged"));
 
 // Removes every leftover temporary file of a killed save in folder (names as
 // TemporarySaveName gives, regular files only). Run once at start-up and

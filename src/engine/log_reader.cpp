@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -119,24 +120,20 @@ char* WriteCsvLine(char* out, QByteArrayView record) {
 
 }  // namespace
 
-bool LogFileView::open(const QString& path) {
+bool LogFileView::open(const QString& path, FileFailure* failure) {
   close();
   if (DataFilePlaceOf(path) == DataFilePlace::Missing) return true;
   // Through the data-file gate: a pipe in the log's place must not hang the viewer.
-  const int fd = OpenDataFile(path, DataAccess::Read);
+  const int fd = OpenDataFile(path, DataAccess::Read, failure);
   if (fd < 0) return false;
   if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
+    if (failure) *failure = {EIO, QStringLiteral("open"), file_.errorString()};
     return false;
   }
   size_ = file_.size();
-  if (size_ > 0) {
-    map_ = file_.map(0, size_);
-    if (!map_) {
-      copy_ = file_.readAll();
-      size_ = copy_.size();
-    }
-  }
+  // Never read whole: a log that cannot be mapped is read a record at a time.
+  if (size_ > 0) map_ = file_.map(0, size_);
   count_ = LogRecordCount(size_);
   return true;
 }
@@ -145,20 +142,18 @@ void LogFileView::close() {
   if (map_) file_.unmap(const_cast<uchar*>(map_));
   map_ = nullptr;
   file_.close();
-  copy_.clear();
   size_ = 0;
   count_ = 0;
-}
-
-QByteArrayView LogFileView::bytes() const {
-  if (map_) return QByteArrayView(reinterpret_cast<const char*>(map_), size_);
-  return QByteArrayView(copy_);
 }
 
 QByteArray LogFileView::record(qint64 i) const {
   if (i < 0 || i >= count_) return QByteArray(kLogRecordSize, ' ');
   const qint64 offset = i * kLogRecordSize;
-  return Padded(bytes().sliced(offset, std::min<qint64>(kLogRecordSize, size_ - offset)));
+  if (map_)
+    return Padded(QByteArrayView(reinterpret_cast<const char*>(map_) + offset, kLogRecordSize));
+  QByteArray bytes(kLogRecordSize, ' ');
+  const ssize_t got = ::pread(file_.handle(), bytes.data(), kLogRecordSize, offset);
+  return Padded(QByteArrayView(bytes).first(std::max<qsizetype>(0, got)));
 }
 
 QString LogListLine(QByteArrayView record) {

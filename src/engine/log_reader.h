@@ -18,9 +18,10 @@ class LogFileView {
   LogFileView(const LogFileView&) = delete;
   LogFileView& operator=(const LogFileView&) = delete;
 
-  // Opens the log at path; a missing log is an empty one. False when it
-  // exists but cannot be read (the view is then empty).
-  bool open(const QString& path);
+  // Opens the log at path; a missing log is an empty one. False, with the
+  // cause in failure, when it exists but cannot be read (the view is then
+  // empty).
+  bool open(const QString& path, FileFailure* failure = nullptr);
   // Lets the file go (before it is deleted).
   void close();
 
@@ -29,13 +30,11 @@ class LogFileView {
   qint64 recordCount() const { return count_; }
   // Record i (0-based), 32 bytes; bytes beyond a short last record read as spaces.
   QByteArray record(qint64 i) const;
-  // The whole file as it is stored.
-  QByteArrayView bytes() const;
 
  private:
   QFile file_;
-  const uchar* map_ = nullptr;
-  QByteArray copy_;  // when the file cannot be mapped
+  const uchar* map_ =
+      nullptr;  // null when the file cannot be mapped: records are then read one at a time
   qint64 size_ = 0;
   qint64 count_ = 0;
 };

@@ -69,6 +69,10 @@ struct RuntimeValues {
   // that lasts is reported once rather than at every activation of the menu.
   // Cleared by the next successful save.
   QString DataFileProblem;
+  // The settings file's problem last told (a folder or a file that cannot be
+  // opened in its place): told once a run, not again at each window that
+  // reads the settings. Cleared when the settings are read.
+  QString SettingsProblemTold;
   // True while the drum strips on disk may not fit the screen (a rebuild
   // failed or was declined): the settings are then saved with SavedScreenSize
   // 0 x 0, so that the next start sees a changed screen and tries again.

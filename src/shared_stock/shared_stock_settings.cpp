@@ -141,7 +141,7 @@ SharedStockSettings ReadSharedStockSettings(const ProgramContext& ctx) {
   const QString path = ctx.filePath(kSharedStockFileName);
   if (DataFilePlaceOf(path) != DataFilePlace::RegularFile) return {};
   QByteArray bytes;
-  if (!ReadRegularFile(path, bytes, nullptr, Calls(ctx))) return {};
+  if (!ReadRegularFile(path, bytes, nullptr, Calls(ctx), kSmallSettingsFileMaxBytes)) return {};
   return ParseSharedStockFile(bytes);
 }
 

@@ -189,6 +189,94 @@ TEST(DataFileFaults, DamagedSettingsAreKeptBesideTheDefaults) {
   EXPECT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
 }
 
+// Settings that cannot be read: the factory settings stand in, with logging
+// off. Where a log is in use that would leave the next draws out of it, so
+// logging stays on and the message says so, once a run: the start reads the
+// settings twice and every screen reads them again.
+TEST(DataFileFaults, UnreadableSettingsKeepTheLogGoing) {
+  const struct {
+    const char* what;
+    bool (*spoil)(const TestProgram&);
+    bool rebuilt;  // the file is replaced by the factory settings on disk
+  } spoils[] = {
+      {"folder",
+       [](const TestProgram& p) { return QDir(p.folder.path()).mkdir(kEnvironmentFileName); },
+       false},
+      {"pipe",
+       [](const TestProgram& p) {
+         return ::mkfifo(QFile::encodeName(p.path(kEnvironmentFileName)).constData(), 0644) == 0;
+       },
+       false},
+      {"link",
+       [](const TestProgram& p) {
+         p.writeFile(QStringLiteral("elsewhere.txt"), "1\r\n");
+         return QFile::link(p.path(QStringLiteral("elsewhere.txt")), p.path(kEnvironmentFileName));
+       },
+       false},
+      {"damaged",
+       [](const TestProgram& p) {
+         p.writeFile(kEnvironmentFileName, "\"broken\r\n");
+         return true;
+       },
+       true},
+  };
+  const struct {
+    const char* what;
+    QString file;  // what of the log is there; empty: no log
+  } logs[] = {{"log", kLogFileName},
+              {"chain after clearing", QStringLiteral("pomulog.chain")},
+              {"no log", {}}};
+  const QString goesOn =
+      QStringLiteral("ログ「pomulog.dat」があるため、抽選はこれまでどおりログに記録します。");
+  for (const auto& spoil : spoils) {
+    for (const auto& log : logs) {
+      SCOPED_TRACE(std::string(spoil.what) + ", " + log.what);
+      TestProgram program;
+      ASSERT_TRUE(spoil.spoil(program));
+      if (!log.file.isEmpty()) program.writeFile(log.file, {});
+      EXPECT_FALSE(LoadEnvironment(program.ctx));
+      LoadEnvironment(program.ctx);  // the start reads them again
+      LoadEnvironment(program.ctx);  // and so does each screen
+
+      const bool inUse = !log.file.isEmpty();
+      EXPECT_EQ(program.ctx.env.LogOn, inUse ? -1 : 0);
+      const QStringList texts = program.prompter.texts();
+      // Told once; a rebuild adds its own word that the factory settings are saved.
+      ASSERT_EQ(texts.size(), spoil.rebuilt ? 2 : 1) << texts.join("\n---\n").toStdString();
+      EXPECT_EQ(texts[0].contains(goesOn), inUse) << texts[0].toStdString();
+      if (!spoil.rebuilt) {
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("今回は初期値を使います")));
+      }
+      if (spoil.rebuilt) {
+        EnvironmentData saved;
+        ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
+        EXPECT_EQ(saved.LogOn, inUse ? -1 : 0) << "the rebuilt file keeps it too";
+      }
+      if (!inUse) continue;
+      // The next draw is in the log.
+      program.writeFile(kProbabilityFileName, RecordBytes(FactoryProbabilityData()));
+      ASSERT_TRUE(Draw(program.ctx));
+      EXPECT_EQ(QFileInfo(program.path(kLogFileName)).size(), 32);
+    }
+  }
+}
+
+// A missing settings file recreated beside a log in use keeps logging too.
+TEST(DataFileFaults, SettingsRecreatedBesideALogKeepLogging) {
+  TestProgram program;
+  program.writeFile(kProbabilityFileName, RecordBytes(FactoryProbabilityData()));
+  program.writeFile(kLogFileName, QByteArray(32, ' '));
+  EnsureDataFiles(program.ctx);
+  ASSERT_FALSE(program.prompter.texts().isEmpty());
+  EXPECT_EQ(
+      program.prompter.texts()[0],
+      QStringLiteral("環境データを初期値にします。\n"
+                     "ログ「pomulog.dat」があるため、抽選はこれまでどおりログに記録します。"));
+  EnvironmentData saved;
+  ASSERT_TRUE(ReadEnvironmentFile(program.path(kEnvironmentFileName), saved));
+  EXPECT_EQ(saved.LogOn, -1);
+}
+
 // Fewer kinds in use than the stock has tickets for (the settings' kind count
 // lowered by hand, the stock left as it was): neither file is damaged and
 // nothing is moved, but no draw is made from it until the kinds agree. Before

@@ -171,7 +171,12 @@ TEST(DrawingLog, DeleteRefusesALogItMayNotWrite) {
     EXPECT_EQ(FolderContents(program), before) << c.name;
     EXPECT_EQ(QFileInfo(program.path(kLogFileName)).isSymLink(), linked) << c.name;
     ASSERT_EQ(program.prompter.calls.size(), 1) << c.name;
-    EXPECT_EQ(program.prompter.calls[0].text, kDeleteError) << c.name;
+    // The file in the way, its folder and the cause.
+    const QStringList lines = program.prompter.calls[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << c.name;
+    EXPECT_EQ(lines[0], kDeleteError) << c.name;
+    EXPECT_EQ(lines[1], QDir::toNativeSeparators(program.folder.path())) << c.name;
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("「pomulog.dat」: "))) << c.name;
     EXPECT_EQ(program.prompter.calls[0].icon, MessageIcon::Error);
   }
 }

@@ -2,6 +2,7 @@
 // a simulation run with its put-back and clearing the log each end, after a
 // kill at any file call and the next start's replay, either as they began or
 // whole; a draw that cannot be made durable leaves no trace and is not shown.
+#include "engine/audience_display.h"
 #include "engine/data_files.h"
 #include "engine/draw.h"
 #include "engine/draw_journal.h"
@@ -10,12 +11,14 @@
 #include "engine/log_reader.h"
 #include "engine/simulation.h"
 #include "support/draw_setup.h"
+#include "support/metered_file_calls.h"
 #include "support/stopping_file_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <functional>
 #include <map>
@@ -59,6 +62,7 @@ TEST(Journal, StepEncodesAndRefusesTornBytes) {
   step.logBytes = BuildLogRecord(3, 4, 0, QDateTime(QDate(2015, 3, 1), QTime(9, 5, 7)));
   step.chainPos = 123;
   step.chainBytes = "3 abc\n";
+  step.stockBeforeHash = QByteArray(32, '\x5a');
   const QByteArray bytes = EncodeJournalStep(step);
   const std::optional<JournalStep> back = DecodeJournalStep(bytes);
   ASSERT_TRUE(back.has_value());
@@ -68,6 +72,7 @@ TEST(Journal, StepEncodesAndRefusesTornBytes) {
   EXPECT_EQ(back->logBytes, step.logBytes);
   EXPECT_EQ(back->chainPos, 123);
   EXPECT_EQ(back->chainBytes, step.chainBytes);
+  EXPECT_EQ(back->stockBeforeHash, step.stockBeforeHash);
   EXPECT_FALSE(back->clearLog);
   for (qsizetype length : {qsizetype{0}, qsizetype{8}, bytes.size() / 2, bytes.size() - 1})
     EXPECT_FALSE(DecodeJournalStep(bytes.left(length)).has_value()) << length;
@@ -347,20 +352,21 @@ struct AppendFault {
   QString call;    // the call that fails: "<what> <file>"
   int occurrence;  // which of the matching calls
   QString messageStart;
+  QString file;  // the file the message names with the cause
 };
 
 TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
   const QString stockMessage = QStringLiteral("抽選データ「KAKURITU.REC」を保存できません！");
   const AppendFault faults[] = {
-      {"journal write", "write .pomudraw.journal", 1, kJournalWriteError},
-      {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError},
-      {"log write", "write pomulog.dat", 1, kLogWriteError},
-      {"log flush", "flush pomulog.dat", 1, kLogWriteError},
-      {"new log's folder flush", "flush <folder>", 1, kLogWriteError},
-      {"chain line write", "write pomulog.chain", 1, kLogWriteError},
-      {"chain line flush", "flush pomulog.chain", 1, kLogWriteError},
-      {"new chain's folder flush", "flush <folder>", 2, kLogWriteError},
-      {"stock replace", "rename KAKURITU.REC", 1, stockMessage},
+      {"journal write", "write .pomudraw.journal", 1, kJournalWriteError, kJournalFileName},
+      {"journal flush", "flush .pomudraw.journal", 1, kJournalWriteError, kJournalFileName},
+      {"log write", "write pomulog.dat", 1, kLogWriteError, kLogFileName},
+      {"log flush", "flush pomulog.dat", 1, kLogWriteError, kLogFileName},
+      {"new log's folder flush", "flush <folder>", 1, kLogWriteError, kLogFileName},
+      {"chain line write", "write pomulog.chain", 1, kLogWriteError, kLogChainFileName},
+      {"chain line flush", "flush pomulog.chain", 1, kLogWriteError, kLogChainFileName},
+      {"new chain's folder flush", "flush <folder>", 2, kLogWriteError, kLogChainFileName},
+      {"stock replace", "rename KAKURITU.REC", 1, stockMessage, kProbabilityFileName},
   };
   for (const AppendFault& f : faults) {
     DrawSetup s;
@@ -379,6 +385,12 @@ TEST(Journal, EachFailingStepOfTheAppendLeavesNoDrawAndTheFilesAgreeing) {
     ASSERT_EQ(seen, f.occurrence) << f.name << ": the step was never reached";
     ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << f.name;
     EXPECT_TRUE(s.program.prompter.calls.last().text.startsWith(f.messageStart))
+        << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
+    // One message, naming the folder and the file with the cause.
+    EXPECT_EQ(s.program.prompter.calls.size(), 1) << f.name;
+    EXPECT_TRUE(s.program.prompter.calls.last().text.contains(
+        QStringLiteral("\n%1\n「%2」: ディスクの空き容量が足りません")
+            .arg(QDir::toNativeSeparators(s.program.folder.path()), f.file)))
         << f.name << ": " << s.program.prompter.calls.last().text.toStdString();
     EXPECT_EQ(s.program.readFile(kProbabilityFileName), stock) << f.name;
     EXPECT_EQ(JournalDrawn(s.ctx.prob), 1) << f.name;
@@ -574,20 +586,22 @@ TEST(Journal, ReplayNeverChainsARecordChangedWhileOff) {
   EXPECT_EQ(verdict.fault, ChainFault::Differs);
 }
 
-// A chain or log that does not parse is kept as a dated copy and reported
-// before the next draw goes on; it is never cut silently.
+// A chain that does not parse is moved aside whole (renamed, not copied),
+// and the cut end of a log ending inside a record is kept; either is
+// reported before the next draw goes on, never cut silently.
 TEST(Journal, DamagedChainOrLogIsKeptAndReported) {
   struct Case {
     const char* name;
     QString file;
     QByteArray append;
     QString copyPrefix;
+    bool keptWhole;  // the whole file, or only the cut part
   };
   const Case cases[] = {
       {"chain of random bytes", kLogChainFileName, QByteArray(300, '\x8f'),
-       QStringLiteral("pomulog.chain.damaged-")},
+       QStringLiteral("pomulog.chain.damaged-"), true},
       {"log ending inside a record", kLogFileName, QByteArray("garbage"),
-       QStringLiteral("pomulog.dat.damaged-")},
+       QStringLiteral("pomulog.dat.damaged-"), false},
   };
   for (const Case& c : cases) {
     DrawSetup s;
@@ -598,10 +612,130 @@ TEST(Journal, DamagedChainOrLogIsKeptAndReported) {
     DrawOnce(s);
     const QStringList copies = QDir(s.program.folder.path()).entryList({c.copyPrefix + u'*'});
     ASSERT_EQ(copies.size(), 1) << c.name;
-    EXPECT_EQ(s.program.readFile(copies[0]), damaged) << c.name;
+    EXPECT_EQ(s.program.readFile(copies[0]), c.keptWhole ? damaged : c.append) << c.name;
     ASSERT_FALSE(s.program.prompter.calls.isEmpty()) << c.name;
     EXPECT_TRUE(s.program.prompter.calls.first().text.contains(copies[0])) << c.name;
     EXPECT_EQ(s.program.readFile(kLogFileName).size(), 2 * kLogRecordSize) << c.name;
+  }
+}
+
+// Makes the named file of the program folder size bytes long; what it
+// grows by is a hole, so a 2 GB file costs nothing on disk.
+void Grow(const DrawSetup& s, const QString& name, qint64 size) {
+  QFile file(s.program.path(name));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(size));
+}
+
+bool NextDraw(DrawSetup& s) {
+  s.random.script({0.0});
+  return Draw(s.ctx);
+}
+
+QStringList Kept(const DrawSetup& s, const QString& name, const QString& mark = "damaged") {
+  return QDir(s.program.folder.path()).entryList({name + u'.' + mark + u'*'});
+}
+
+// No data file is ever read further than a valid one can go, whatever its
+// size: a huge one is renamed aside (never copied) and reported, and the
+// operation goes on. Each case meets a 2 GB sparse file; the system calls
+// stop at 16 MB, so reading or copying the whole of it fails at once.
+TEST(Journal, HugeFilesAreNeverReadWhole) {
+  constexpr qint64 kHuge = qint64{2} << 30;
+  struct Case {
+    const char* name;
+    std::function<void(DrawSetup&)> spoil;  // after one draw
+    std::function<bool(DrawSetup&)> operation;
+    std::function<void(DrawSetup&)> check;
+  };
+  const Case cases[] = {
+      {"chain ending in a hole: the next draw",
+       [](DrawSetup& s) { Grow(s, kLogChainFileName, kHuge); }, NextDraw,
+       [](DrawSetup& s) {
+         const QStringList kept = Kept(s, kLogChainFileName);
+         ASSERT_EQ(kept.size(), 1);
+         EXPECT_EQ(QFileInfo(s.program.path(kept[0])).size(), kHuge) << "renamed, not copied";
+         EXPECT_LT(QFileInfo(s.program.path(kLogChainFileName)).size(), 1024);
+         ASSERT_EQ(s.program.prompter.calls.size(), 1);
+         EXPECT_TRUE(s.program.prompter.calls[0].text.contains(kept[0]));
+         EXPECT_TRUE(s.program.prompter.calls[0].text.contains(kLogChainFileName));
+         EXPECT_EQ(QFileInfo(s.program.path(kLogFileName)).size(), 2 * kLogRecordSize);
+       }},
+      {"log ending inside a record: the next draw",
+       [](DrawSetup& s) { Grow(s, kLogFileName, kHuge + 7); }, NextDraw,
+       [](DrawSetup& s) {
+         const QStringList kept = Kept(s, kLogFileName);
+         ASSERT_EQ(kept.size(), 1);
+         EXPECT_EQ(QFileInfo(s.program.path(kept[0])).size(), 7) << "the cut part only";
+         EXPECT_EQ(QFileInfo(s.program.path(kLogFileName)).size(), kHuge + kLogRecordSize);
+         ASSERT_EQ(s.program.prompter.calls.size(), 1);
+         EXPECT_TRUE(s.program.prompter.calls[0].text.contains(kept[0]));
+       }},
+      {"stock of 2 GB beside a journal: the next start",
+       [](DrawSetup& s) { Grow(s, kProbabilityFileName, kHuge); },
+       [](DrawSetup& s) {
+         s.ctx.run = RuntimeValues{};
+         return ReplayJournal(s.ctx);
+       },
+       [](DrawSetup& s) {
+         const QStringList kept = Kept(s, kProbabilityFileName);
+         ASSERT_EQ(kept.size(), 1);
+         EXPECT_EQ(QFileInfo(s.program.path(kept[0])).size(), kHuge) << "renamed, not copied";
+         EXPECT_EQ(JournalDrawn(s.stored()), 1) << "the journal's stock";
+         ASSERT_EQ(s.program.prompter.calls.size(), 1);
+         const QString text = s.program.prompter.calls[0].text;
+         EXPECT_TRUE(text.contains(kept[0]) && text.contains(kJournalFileName) &&
+                     text.contains(QDir::toNativeSeparators(s.program.folder.path())))
+             << text.toStdString();
+       }},
+      {"journal whose step claims 2 GB: the next start",
+       [](DrawSetup& s) {
+         Grow(s, kJournalFileName, kHuge);
+         // Slot 0 claims the newest step, of nearly all the file, after both slots.
+         QByteArray header("POMUJRN1");
+         for (qint64 value : {qint64{1000}, qint64{16384}, kHuge - 16384}) {
+           char le[8];
+           qToLittleEndian(value, le);
+           header.append(le, 8);
+         }
+         header += QByteArray(32, '\x11');
+         QFile file(s.program.path(kJournalFileName));
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_EQ(file.write(header), header.size());
+       },
+       [](DrawSetup& s) {
+         s.ctx.run = RuntimeValues{};
+         return ReplayJournal(s.ctx);
+       },
+       [](DrawSetup& s) {
+         EXPECT_TRUE(s.program.prompter.calls.isEmpty())
+             << s.program.prompter.texts().join(u'|').toStdString();
+         EXPECT_EQ(JournalDrawn(s.stored()), 1);
+       }},
+      {"clearing the log beside a 2 GB chain",
+       [](DrawSetup& s) { Grow(s, kLogChainFileName, kHuge); },
+       [](DrawSetup& s) { return ClearLogAndChain(s.ctx); },
+       [](DrawSetup& s) {
+         EXPECT_LT(QFileInfo(s.program.path(kLogChainFileName)).size(), 1024);
+         EXPECT_FALSE(QFile::exists(s.program.path(kLogFileName)));
+       }},
+      {"display choice of 2 GB", [](DrawSetup& s) { Grow(s, kAudienceDisplayFileName, kHuge); },
+       [](DrawSetup& s) { return ReadAudienceDisplayChoice(s.ctx).isEmpty(); }, [](DrawSetup&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawSetup s;
+    s.ctx.env.LogOn = -1;
+    DrawOnce(s);
+    c.spoil(s);
+    s.program.prompter.calls.clear();
+    MeteredFileCalls calls(qint64{16} << 20);
+    s.ctx.fileCalls = &calls;
+    EXPECT_TRUE(c.operation(s));
+    s.ctx.fileCalls = nullptr;
+    EXPECT_LT(calls.bytesRead(), 64 * 1024);
+    EXPECT_LT(calls.bytesWritten(), 64 * 1024);
+    c.check(s);
   }
 }
 

@@ -117,7 +117,7 @@ TEST(LogReader, ViewReadsTheFileAsStored) {
   EXPECT_EQ(view.recordCount(), 2);  // 70 bytes: 2.19 rounds to 2
   EXPECT_EQ(view.record(0), kReach);
   EXPECT_EQ(view.record(1), kPlain.left(32));
-  EXPECT_EQ(view.bytes().size(), 70);
+  EXPECT_EQ(view.record(2), QByteArray(32, ' ')) << "the torn tail is no record";
   view.close();
   EXPECT_EQ(view.recordCount(), 0);
   EXPECT_TRUE(QFile::remove(program.path(kLogFileName)));

@@ -110,6 +110,12 @@ void PMCHK01::run() {
   if (simulation_->running()) return;
   if (!ctx_.prompter.askYesNo(QStringLiteral("抽選をテストしますか？"), MessageIcon::Information))
     return;
+  // A run over no tickets would make nothing and call it made.
+  if (ctx_.prob.RemainingCount <= 0) {
+    ctx_.prompter.message(QStringLiteral("残りの本数がないため、シュミレーションできません。"),
+                          MessageIcon::Warning);
+    return;
+  }
   SimulationSegments segments = CountBandSegments(ctx_.prob);
   if (!askTimeBandLengths(segments)) return;
   if (segments.total() > ctx_.prob.TotalCount) {
@@ -118,6 +124,7 @@ void PMCHK01::run() {
     return;
   }
   stopRequested_ = false;
+  runFirstLine_ = lines_.size();
   simulation_->startRun(segments);
   LB1->setText(QStringLiteral("件数  0"));
   showRunning(true);
@@ -198,8 +205,14 @@ void PMCHK01::endRun(bool stopped) {
   sliceTimer_.stop();
   const bool stored = simulation_->finishRun();
   showRunning(false);
-  // A run that could not be stored has said so; no success follows it.
-  if (!stored) return;
+  // A run that could not be stored has said so; no success follows it, and
+  // its lines go: they list draws that were not kept.
+  if (!stored) {
+    lines_.resize(runFirstLine_);
+    model_->reset(static_cast<qint64>(lines_.size()),
+                  [this](qint64 row) { return SimulationLineText(lines_[row]); });
+    return;
+  }
   ctx_.prompter.message(
       stopped ? QStringLiteral("中断しました!") : QStringLiteral("作成しました。"),
       MessageIcon::Information);

@@ -62,6 +62,7 @@ class PMCHK01 : public SettingsDialog {
   std::unique_ptr<Simulation> simulation_;
   LazyTextListModel* model_ = nullptr;
   std::vector<SimulationLine> lines_;
+  std::size_t runFirstLine_ = 0;  // where the lines of the run going on begin
   QTimer sliceTimer_;
   QElapsedTimer sinceProgress_;
   bool stopRequested_ = false;

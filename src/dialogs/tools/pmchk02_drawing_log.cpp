@@ -5,6 +5,7 @@
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
 #include "engine/export_file.h"
+#include "engine/file_error_text.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
 #include "engine/record_file.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -115,8 +117,14 @@ void PMCHK02::load() {
 }
 
 void PMCHK02::fillList() {
-  // A log that cannot be read lists nothing, without a word.
-  log_.open(LogFilePath(ctx_));
+  // A log that cannot be read lists nothing, and says which file, where and why.
+  const QString path = LogFilePath(ctx_);
+  FileFailure failure;
+  if (!log_.open(path, &failure))
+    ctx_.prompter.message(
+        QStringLiteral("ログ「%1」を読めません。\n").arg(QFileInfo(path).fileName()) +
+            FileFailureDetails(failure, FileAction::Read, QFileInfo(path).absolutePath()),
+        MessageIcon::Warning);
   model_->reset(log_.recordCount(), [this](qint64 row) { return LogListLine(log_.record(row)); });
 }
 
@@ -133,10 +141,10 @@ void PMCHK02::registerSettings() {
   ctx_.env.LogOn = OP1->isChecked() ? 0 : -1;
   // The item's place is its number: "すべて" 0, "12以上" 12.
   ctx_.env.LogKindFilter = static_cast<qint16>(std::max(0, CB1->currentIndex()));
-  if (session_.commitEnvironment())
-    ctx_.prompter.message(QStringLiteral("登録しました。"), MessageIcon::Information);
-  else
-    ctx_.prompter.message(QStringLiteral("データが不正です。"), MessageIcon::Warning);
+  // A failed save has said what failed, where and why; the dialog stays open
+  // with the choice that was not stored.
+  if (!session_.commitEnvironment()) return;
+  ctx_.prompter.message(QStringLiteral("登録しました。"), MessageIcon::Information);
   accept();
 }
 

@@ -274,7 +274,7 @@ void KmenuStartUpTest::pendingSetupSaysWhenTheLogStays() {
   // Said once, as an error (the strips and speeds of the rebuild follow it).
   QList<MessageIcon> icons;
   for (const auto& call : s.program.prompter.calls)
-    if (call.text == QStringLiteral("ﾛｸﾞのｸﾘｱができません！")) icons << call.icon;
+    if (call.text.startsWith(QStringLiteral("ﾛｸﾞのｸﾘｱができません！\n"))) icons << call.icon;
   QCOMPARE(icons, QList<MessageIcon>{MessageIcon::Error});
   QCOMPARE(s.savedEnvironment().SetupPending, qint16(0));
 }

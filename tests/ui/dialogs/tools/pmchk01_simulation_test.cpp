@@ -93,11 +93,13 @@ void SimulationDialogTest::runListsTheWholeStockAndClosingPutsItBack() {
   QVERIFY(!dialog.LB1->isVisible());
   QCOMPARE(Stored(*program).RemainingCount, 0);
 
-  // A second run finds no stock: it draws nothing and is done at once.
+  // A second run finds no stock: it draws nothing and is never called made.
   program->prompter.clear();
   Run(dialog, *program);
   QCOMPARE(dialog.lines().size(), 79);
-  QCOMPARE(program->prompter.texts(), QStringList({kAskRun, kMade}));
+  QCOMPARE(
+      program->prompter.texts(),
+      QStringList({kAskRun, QStringLiteral("残りの本数がないため、シュミレーションできません。")}));
 
   dialog.close();
   QCOMPARE(program->readFile(kProbabilityFileName), opening);
@@ -280,8 +282,9 @@ void SimulationDialogTest::textExportWritesTheListQuoted() {
       QStringLiteral("ファイルを保存できませんでした！")));
 }
 
-// A run whose store fails says why, once, and no "作成しました。" follows;
-// the stock on disk is the opening one.
+// A run whose store fails says why, once, naming the journal's file, and no
+// "作成しました。" follows; its lines leave the list (they were not kept),
+// and the stock on disk is the opening one.
 void SimulationDialogTest::failedStoreSaysSoAndNothingElse() {
   auto program = Program();
   program->ctx.env.LogOn = -1;
@@ -297,6 +300,10 @@ void SimulationDialogTest::failedStoreSaysSoAndNothingElse() {
   QVERIFY2(texts.last().startsWith(QStringLiteral("抽選データを保存できません！\n")),
            qPrintable(texts.last()));
   QVERIFY(texts.last().contains(QDir::toNativeSeparators(program->folder.path())));
+  QVERIFY2(texts.last().contains(
+               QStringLiteral("「.pomudraw.journal」: ディスクの空き容量が足りません")),
+           qPrintable(texts.last()));
+  QCOMPARE(dialog.lines(), QStringList());
   QCOMPARE(program->readFile(kProbabilityFileName), opening);
   QVERIFY(program->readFile(kLogFileName).isEmpty());
   program->ctx.fileCalls = nullptr;

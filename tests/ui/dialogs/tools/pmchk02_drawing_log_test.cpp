@@ -3,6 +3,7 @@
 #include "engine/data_files.h"
 #include "engine/drawing_log.h"
 #include "engine/log_chain.h"
+#include "support/failing_file_calls.h"
 #include "support/test_program.h"
 
 #include <QAbstractButton>
@@ -60,6 +61,7 @@ class DrawingLogDialogTest : public QObject {
   void clearSaysClearedOnlyWhenTheLogIsGone();
   void verdictIsShownAboveTheList_data();
   void verdictIsShownAboveTheList();
+  void unreadableLogIsNamed();
 };
 
 void DrawingLogDialogTest::listShowsTheRecordsOnlyWhenLogging_data() {
@@ -129,19 +131,24 @@ void DrawingLogDialogTest::settingsAreStoredOnlyByRegistering_data() {
   QTest::addColumn<bool>("logging");
   QTest::addColumn<int>("item");
   QTest::addColumn<bool>("yes");
-  QTest::newRow("logging, 12 and up") << true << 12 << true;
-  QTest::newRow("not logging, all") << false << 0 << true;
-  QTest::newRow("declined") << true << 5 << false;
+  QTest::addColumn<bool>("fullDisk");
+  QTest::newRow("logging, 12 and up") << true << 12 << true << false;
+  QTest::newRow("not logging, all") << false << 0 << true << false;
+  QTest::newRow("declined") << true << 5 << false << false;
+  QTest::newRow("full disk") << true << 12 << true << true;
 }
 
 void DrawingLogDialogTest::settingsAreStoredOnlyByRegistering() {
   QFETCH(bool, logging);
   QFETCH(int, item);
   QFETCH(bool, yes);
+  QFETCH(bool, fullDisk);
   auto program = Program(0, {});
   program->ctx.env.LogKindFilter = 3;
   SaveEnvironment(program->ctx);
   program->prompter.clear();
+  FailingFileCalls full(FailingFileCalls::Step::Write, ENOSPC);
+  if (fullDisk) program->ctx.fileCalls = &full;
   {
     PMCHK02 dialog(program->ctx);
     QCOMPARE(dialog.CB1->currentIndex(), 3);
@@ -150,10 +157,25 @@ void DrawingLogDialogTest::settingsAreStoredOnlyByRegistering() {
     program->prompter.yesNoAnswers = {yes};
     QTest::mouseClick(dialog.CmdUpd, Qt::LeftButton);
     QCOMPARE(program->prompter.calls[0].title, QStringLiteral("確認"));
-    if (yes) QCOMPARE(program->prompter.texts().last(), QStringLiteral("登録しました。"));
+    if (yes && !fullDisk)
+      QCOMPARE(program->prompter.texts().last(), QStringLiteral("登録しました。"));
+    if (fullDisk) {
+      // One message, with the file, the folder and the cause; nothing after it,
+      // and the dialog stays open with the choice not stored.
+      const QStringList texts = program->prompter.texts();
+      QCOMPARE(texts.size(), 2);
+      QVERIFY2(texts[1].startsWith(QStringLiteral("環境データを保存できません！\n"
+                                                  "原因: ディスクの空き容量が足りません")),
+               qPrintable(texts[1]));
+      QVERIFY(texts[1].contains(QDir::toNativeSeparators(program->folder.path())));
+      QCOMPARE(dialog.result(), int(QDialog::Rejected));
+      QVERIFY(dialog.OP2->isChecked());
+    }
   }
-  const qint16 logOn = yes ? (logging ? -1 : 0) : 0;
-  const qint16 filter = static_cast<qint16>(yes ? item : 3);
+  program->ctx.fileCalls = nullptr;
+  const bool stored = yes && !fullDisk;
+  const qint16 logOn = stored ? (logging ? -1 : 0) : 0;
+  const qint16 filter = static_cast<qint16>(stored ? item : 3);
   QCOMPARE(Saved(*program).LogOn, logOn);
   QCOMPARE(Saved(*program).LogKindFilter, filter);
   QCOMPARE(program->ctx.env.LogOn, logOn);
@@ -182,7 +204,8 @@ void DrawingLogDialogTest::clearSaysClearedOnlyWhenTheLogIsGone() {
   PMCHK02 stuckDialog(stuck->ctx);
   stuck->prompter.yesNoAnswers = {true};
   QTest::mouseClick(stuckDialog.CmdC, Qt::LeftButton);
-  QCOMPARE(stuck->prompter.texts().last(), QStringLiteral("ﾛｸﾞのｸﾘｱができません！"));
+  QVERIFY(stuck->prompter.texts().last().startsWith(QStringLiteral("ﾛｸﾞのｸﾘｱができません！\n")));
+  QVERIFY(stuck->prompter.texts().last().contains(QStringLiteral("「pomulog.dat」")));
   QVERIFY(!stuck->prompter.texts().contains(QStringLiteral("クリアしました！")));
 }
 
@@ -219,6 +242,19 @@ void DrawingLogDialogTest::verdictIsShownAboveTheList() {
   program->prompter.yesNoAnswers = {true};
   QTest::mouseClick(dialog.CmdC, Qt::LeftButton);
   QTRY_COMPARE(dialog.LabelVerdict->text(), QStringLiteral("検証OK: 0件　検証コード 00000000-0"));
+}
+
+// A log the viewer cannot open lists nothing and says which file, where and why.
+void DrawingLogDialogTest::unreadableLogIsNamed() {
+  auto program = Program(-1, {});
+  QVERIFY(QDir(program->ctx.programFolder).mkpath(kLogFileName + QStringLiteral("/inside")));
+  PMCHK02 dialog(program->ctx);
+  QCOMPARE(dialog.rowCount(), 0);
+  QCOMPARE(program->prompter.texts().size(), 1);
+  const QString text = program->prompter.texts()[0];
+  QVERIFY2(text.startsWith(QStringLiteral("ログ「pomulog.dat」を読めません。\n原因: ")),
+           qPrintable(text));
+  QVERIFY(text.contains(QDir::toNativeSeparators(program->folder.path())));
 }
 
 QTEST_MAIN(DrawingLogDialogTest)
