@@ -133,7 +133,7 @@ void KAKURITU::connectControls() {
   connect(OP3, &QRadioButton::clicked, this, [this] { CmdDtl->setEnabled(true); });
   onClick(CmdNew, [this] { newSettings(); });
   onClick(CmdClr, [this] { clearDrawn(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   onClick(CmdDtl, [this] { saveAndOpenBands(); });
 }
 

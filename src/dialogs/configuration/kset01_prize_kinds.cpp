@@ -152,7 +152,7 @@ void KSET01::connectControls() {
     onLeave(CB1[row], [this, row] { leaveClass(row); });
   }
   onClick(CmdUsl, [this] { setDefaultNames(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
 }
 
 void KSET01::load() {

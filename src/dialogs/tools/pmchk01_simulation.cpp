@@ -97,9 +97,14 @@ void PMCHK01::showEvent(QShowEvent* event) {
 void PMCHK01::activate() {
   const ProbabilityData& p = ctx_.prob;
   if (p.RemainingCount >= p.TotalCount) return;
+  // What really happens: the test draws from the stock left now, and the
+  // stock comes back when the dialog closes; only a logged test stays in the log.
+  const QString logged =
+      ctx_.env.LogOn == -1 ? QStringLiteral("テストの抽選は抽選ログに残ります。\n") : QString();
   if (ctx_.prompter.askYesNo(QStringLiteral("抽選が途中です。\n"
-                                            "抽選テストをすると途中までのデータが消えます。\n"
-                                            "よろしいですか？"),
+                                            "抽選テストは今の残りの本数で行います。\n"
+                                            "この画面を閉じると、本数は今の状態に戻ります。\n") +
+                                 logged + QStringLiteral("よろしいですか？"),
                              MessageIcon::Information, kSimulationConfirmTitle))
     return;
   abandoned_ = true;
