@@ -40,7 +40,7 @@ PMCHK01::~PMCHK01() = default;
 
 void PMCHK01::buildControls() {
   model_ = new LazyTextListModel(this);
-  model_->reset(0, [this](qint64 row) { return SimulationLineText(lines_[row]); });
+  model_->reset(0, [this](qint64 row) { return listedLine(row); });
   List1 = MakeToolList(model_, this);
   Place(List1, 16, 16, 377, 394);
 
@@ -77,6 +77,14 @@ void PMCHK01::buildControls() {
   onClick(CmdStp, [this] { stopRequested_ = true; });
   onClick(CmdTXT, [this] { exportText(); });
   onClick(CmdC, [this] { clear(); });
+}
+
+QString PMCHK01::listedLine(qint64 row) const {
+  // The drawn kind's name after the stars, in a column of its own (stars are at most 12).
+  const SimulationLine& line = lines_[static_cast<size_t>(row)];
+  const QString text = SimulationLineText(line);
+  if (line.marker != SimulationMarker::None || line.kindNo < 1 || line.kindNo > 12) return text;
+  return text.leftJustified(30) + ctx_.env.KindName[line.kindNo - 1];
 }
 
 QStringList PMCHK01::lines() const {
@@ -225,7 +233,7 @@ void PMCHK01::clear() {
     return;
   const bool saved = simulation_->putBack();
   lines_.clear();
-  model_->reset(0, [this](qint64 row) { return SimulationLineText(lines_[row]); });
+  model_->reset(0, [this](qint64 row) { return listedLine(row); });
   if (saved) ctx_.prompter.message(QStringLiteral("クリアしました！"), MessageIcon::Information);
 }
 
