@@ -12,10 +12,10 @@
 
 namespace {
 
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+const QByteArray kPeopleCsvBom("\xEF\xBB\xBF");
 
 // One CSV field: quoted, a quote doubled; line breaks become spaces.
-QByteArray Quoted(const QString& text) {
+QByteArray PeopleCsvField(const QString& text) {
   QString field = text;
   field.replace(u'"', QStringLiteral("\"\""));
   for (QChar& c : field)
@@ -23,29 +23,29 @@ QByteArray Quoted(const QString& text) {
   return '"' + field.toUtf8() + '"';
 }
 
-QByteArray CsvLine(const QStringList& fields) {
+QByteArray PeopleCsvLine(const QStringList& fields) {
   QByteArray line;
   for (const QString& field : fields) {
     if (!line.isEmpty()) line += ',';
-    line += Quoted(field);
+    line += PeopleCsvField(field);
   }
   return line + "\r\n";
 }
 
 // A field of a record by its place: number, kind, time, reach mark, reach state.
-QString Field(QByteArrayView record, int offset, int width) {
+QString RecordField(QByteArrayView record, int offset, int width) {
   const QByteArrayView bytes = record.sliced(std::min<qsizetype>(offset, record.size()))
                                    .first(std::clamp<qsizetype>(record.size() - offset, 0, width));
   return QString::fromLatin1(bytes.data(), bytes.size()).trimmed();
 }
 
-int KindsInUseOf(const EnvironmentData& env) { return std::clamp<int>(env.KindCount, 1, 12); }
+int PeopleKindsInUse(const EnvironmentData& env) { return std::clamp<int>(env.KindCount, 1, 12); }
 
 }  // namespace
 
 int LogRecordKind(QByteArrayView record) {
   bool ok = false;
-  const int kind = Field(record, 6, 2).toInt(&ok);
+  const int kind = RecordField(record, 6, 2).toInt(&ok);
   return ok && kind >= 1 && kind <= 12 ? kind : 0;
 }
 
@@ -55,15 +55,16 @@ QString LogKindText(int kindNo, const EnvironmentData& env) {
 }
 
 QByteArray LogPeopleCsv(const LogRecords& records, const EnvironmentData& env) {
-  QByteArray csv = kByteOrderMark;
-  csv += CsvLine({QStringLiteral("抽選番号"), QStringLiteral("種類"), QStringLiteral("景品"),
-                  QStringLiteral("日時"), QStringLiteral("リーチ")});
+  QByteArray csv = kPeopleCsvBom;
+  csv += PeopleCsvLine({QStringLiteral("抽選番号"), QStringLiteral("種類"), QStringLiteral("景品"),
+                        QStringLiteral("日時"), QStringLiteral("リーチ")});
   for (qint64 i = 0; i < records.count; ++i) {
     const QByteArray record = records.record(i);
     const int kind = LogRecordKind(record);
-    csv += CsvLine({Field(record, 0, 6), Field(record, 6, 2),
-                    kind ? env.KindName[size_t(kind - 1)] : QString(), Field(record, 8, 20),
-                    Field(record, 28, 2) + Field(record, 30, 2)});
+    csv += PeopleCsvLine({RecordField(record, 0, 6), RecordField(record, 6, 2),
+                          kind ? env.KindName[size_t(kind - 1)] : QString(),
+                          RecordField(record, 8, 20),
+                          RecordField(record, 28, 2) + RecordField(record, 30, 2)});
   }
   return csv;
 }
@@ -72,21 +73,23 @@ QByteArray LogTotalsCsv(const LogRecords& records, const EnvironmentData& env,
                         const ProbabilityData& stock) {
   std::array<qint64, 13> logged{};  // by kind number; 0: records without a kind
   for (qint64 i = 0; i < records.count; ++i) ++logged[size_t(LogRecordKind(records.record(i)))];
-  QByteArray csv = kByteOrderMark;
-  csv += CsvLine({QStringLiteral("種類"), QStringLiteral("景品"), QStringLiteral("ログの当選数"),
-                  QStringLiteral("本数"), QStringLiteral("当選"), QStringLiteral("残り")});
+  QByteArray csv = kPeopleCsvBom;
+  csv +=
+      PeopleCsvLine({QStringLiteral("種類"), QStringLiteral("景品"), QStringLiteral("ログの当選数"),
+                     QStringLiteral("本数"), QStringLiteral("当選"), QStringLiteral("残り")});
   std::array<qint64, 4> total{};
-  for (int k = 0; k < KindsInUseOf(env); ++k) {
+  for (int k = 0; k < PeopleKindsInUse(env); ++k) {
     const std::array<qint64, 4> counts{
         logged[size_t(k + 1)], stock.SetCount[size_t(k)], stock.DrawnCount[size_t(k)],
         qint64{stock.SetCount[size_t(k)]} - stock.DrawnCount[size_t(k)]};
     for (size_t c = 0; c < 4; ++c) total[c] += counts[c];
-    csv += CsvLine({QString::number(k + 1), env.KindName[size_t(k)], QString::number(counts[0]),
-                    QString::number(counts[1]), QString::number(counts[2]),
-                    QString::number(counts[3])});
+    csv += PeopleCsvLine({QString::number(k + 1), env.KindName[size_t(k)],
+                          QString::number(counts[0]), QString::number(counts[1]),
+                          QString::number(counts[2]), QString::number(counts[3])});
   }
-  csv += CsvLine({QString(), QStringLiteral("合計"), QString::number(total[0]),
-                  QString::number(total[1]), QString::number(total[2]), QString::number(total[3])});
+  csv += PeopleCsvLine({QString(), QStringLiteral("合計"), QString::number(total[0]),
+                        QString::number(total[1]), QString::number(total[2]),
+                        QString::number(total[3])});
   return csv;
 }
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString kSheetFace = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kStatusSheetFace = QStringLiteral("ＭＳ Ｐゴシック");
 
-QString Count(qint64 n) { return QLocale(QLocale::Japanese).toString(n); }
+QString SheetCount(qint64 n) { return QLocale(QLocale::Japanese).toString(n); }
 
 }  // namespace
 
@@ -49,12 +49,12 @@ void PaintStatusSheet(QPainter& painter, const QRectF& page, const std::vector<S
   painter.setPen(Qt::black);
   // Sizes in parts of the page's width, whatever the device's resolution.
   const double unit = page.width() / 40;
-  QFont title(kSheetFace);
+  QFont title(kStatusSheetFace);
   title.setPixelSize(qRound(unit * 1.6));
   title.setBold(true);
-  QFont body(kSheetFace);
+  QFont body(kStatusSheetFace);
   body.setPixelSize(qRound(unit));
-  QFont code(kSheetFace);
+  QFont code(kStatusSheetFace);
   code.setPixelSize(qRound(unit * 1.5));
   code.setBold(true);
 
@@ -97,7 +97,8 @@ void PaintStatusSheet(QPainter& painter, const QRectF& page, const std::vector<S
     const StatusLine& line = lines[i];
     const bool total = i + 1 == lines.size();
     if (total) rule(unit / 10);
-    drawRow({line.name, Count(line.set), Count(line.drawn), Count(line.remaining)}, total);
+    drawRow({line.name, SheetCount(line.set), SheetCount(line.drawn), SheetCount(line.remaining)},
+            total);
   }
   if (!codeLine.isEmpty()) {
     y += rowHeight;
