@@ -245,12 +245,17 @@ void HITHYO::placeChainCode(QSize display) {
     LabelCode->hide();
     return;
   }
-  // Large enough to photograph from the back of the room: the code alone
-  // fills most of the pointer's band; two lines (while sharing) share it.
+  // Large enough to photograph from the back of the room: the code fills
+  // most of the pointer's band. A sharing counter's lines (the event's code,
+  // where it is being read from, why it could not be) keep their size.
   QStringList lines = text.split(QLatin1Char('\n'));
   QFont font(kRowFace);
-  font.setBold(true);
-  font.setPixelSize(std::max(12, qRound(cursorBand_.height() * 0.72 / lines.size())));
+  if (shared_.enabled) {
+    font.setPointSize(std::max(9, display.height() / 60));
+  } else {
+    font.setBold(true);
+    font.setPixelSize(std::max(12, qRound(cursorBand_.height() * 0.72)));
+  }
   LabelCode->setFont(font);
   // Every line ends before the buttons and the key hint: a long server name
   // or cause loses its end, never the code, which comes first on its line.
