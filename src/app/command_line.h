@@ -18,5 +18,8 @@
 //                           named in the folder's "pomushared.ini"; CODE is
 //                           then the event's 検証コード, as the status table
 //                           of a sharing counter shows it.
+// The answers are in Japanese, as the program's windows are, and in English
+// (the lines quoted above) when the locale is C or English (LANG=C, LC_ALL=C).
+// A --expect value that cannot be a code is named as such, exit 2.
 // Empty when the arguments name no command: the program then starts as usual.
 std::optional<int> RunCommandLine(int argc, char* argv[]);

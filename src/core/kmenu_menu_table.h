@@ -58,6 +58,8 @@ inline constexpr char Version[] = "H02";
 
 // The menu bar of the main window as data: every menu, entry and separator
 // with its control name, caption and the MenuHidden index that hides it.
+// Every access key (the letter after '&') is unique within the bar and within
+// each menu, so that Alt and a letter always reaches one place.
 struct KmenuEntryDef {
   const char* name;
   const char* caption;  // nullptr for a separator

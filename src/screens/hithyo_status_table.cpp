@@ -2,19 +2,30 @@
 
 #include "core/audience_screen.h"
 #include "engine/draw_picks.h"
+#include "engine/durable_file.h"
+#include "engine/export_file.h"
+#include "engine/file_error_text.h"
 #include "engine/log_chain.h"
 #include "engine/program_context.h"
 #include "screens/draw_screen.h"
 #include "screens/key_hint.h"
 #include "screens/pomu_m1_text_reel.h"
+#include "screens/status_sheet.h"
 #include "shared_stock/shared_stock.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QThread>
 
 #include <algorithm>
@@ -26,14 +37,9 @@ namespace {
 constexpr int kServerConnectSeconds = 5;
 
 const QString kRowFace = QStringLiteral("ＭＳ ゴシック");
-const QString kFullWidthSpace = QStringLiteral("　");
 
-// The counts of one row after its indent: set and drawn, each right-aligned
-// in the field width, as "   120　(    15)".
-QString CountsText(const QString& set, const QString& drawn, int width) {
-  return set.rightJustified(width, QLatin1Char(' ')) + kFullWidthSpace + QLatin1Char('(') +
-         drawn.rightJustified(width, QLatin1Char(' ')) + QLatin1Char(')');
-}
+// The smallest a name's font goes, in parts of the row's, before its end is cut.
+constexpr double kSmallestNameScale = 0.6;
 
 }  // namespace
 
@@ -58,6 +64,12 @@ HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorContr
   for (int i = 0; i < 12; ++i) {
     HYOX1[i] = new QLabel(this);
     HYOX2[i] = new QLabel(this);
+    Drawn[i] = new QLabel(this);
+    Left[i] = new QLabel(this);
+  }
+  for (int c = 0; c < 4; ++c) {
+    Headings[c] = new QLabel(StatusHeadings()[c], this);
+    Total[c] = new QLabel(this);
   }
   Label1 = new QLabel(this);
   LabelCode = new QLabel(this);
@@ -67,6 +79,20 @@ HITHYO::HITHYO(ProgramContext& ctx, bool fromScreen, std::unique_ptr<CursorContr
   clipRetry_.setSingleShot(true);
   clipRetry_.setInterval(50);
   connect(&clipRetry_, &QTimer::timeout, this, [this] { clipCursor(); });
+  // The buttons never take the focus: Space and Esc stay the table's.
+  SaveButton = new QPushButton(QStringLiteral("保存(&S)…"), this);
+  PrintButton = new QPushButton(QStringLiteral("印刷(&P)…"), this);
+  for (QAbstractButton* button : {SaveButton, PrintButton}) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+  }
+  connect(SaveButton, &QAbstractButton::clicked, this, [this] { saveTable(); });
+  connect(PrintButton, &QAbstractButton::clicked, this, [this] { printTable(); });
+  choosePrinter_ = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("当選状況の印刷"));
+    return dialog.exec() == QDialog::Accepted;
+  };
   if (confines_ && !cursor_) cursor_ = CreatePlatformCursorControl();
   if (shared_.enabled) readEvent();
   buildPage();
@@ -85,12 +111,13 @@ void HITHYO::buildPage() {
   setPalette(page);
 
   const int kinds = KindsInUse(e);
-  for (int i = 0; i < 12; ++i) {
-    HYOX1[i]->setVisible(i < kinds);
-    HYOX2[i]->setVisible(i < kinds);
-    SetTextColour(HYOX1[i], e.Screen1ForeColor);
-    SetTextColour(HYOX2[i], e.Screen1ForeColor);
-  }
+  for (int i = 0; i < 12; ++i)
+    for (QLabel* label : {HYOX1[i], HYOX2[i], Drawn[i], Left[i]}) {
+      label->setVisible(i < kinds);
+      SetTextColour(label, e.Screen1ForeColor);
+    }
+  for (int c = 0; c < 4; ++c)
+    for (QLabel* label : {Headings[c], Total[c]}) SetTextColour(label, e.Screen1ForeColor);
 
   // The band below the rows is taller on a squarer display, which leaves more room there.
   const double ratio = h / w;
@@ -102,58 +129,103 @@ void HITHYO::buildPage() {
   else
     Label1->hide();
   placeRows(display);
+  placeButtons(display);
   placeChainCode(display);
 }
 
+// One table from the top of the page down to the pointer's band: the
+// headings, a row per kind, the total. Rows are as tall as the space allows,
+// up to an eighth of the display; the counts stand right-aligned in columns
+// as wide as the longest number or heading, and the names take the rest,
+// their font made smaller for a long name and only then its end cut.
 void HITHYO::placeRows(QSize display) {
-  const EnvironmentData& e = ctx_.env;
-  const ProbabilityData& p = shown_;
   const double w = display.width();
   const double h = display.height();
-  const int kinds = KindsInUse(e);
-  const bool twoColumns = kinds > 6;
-  rowPointSize_ = std::max(1, qRound(twoColumns ? h / 28 : h / 17));
-  const double limit = w * (twoColumns ? 8.0 : 18.0) / 20;
-  // A count with more digits than the layout allows widens both fields of
-  // every row rather than losing its leading digits in front of the audience;
-  // the indent below then shrinks so that the row still fits.
-  countWidth_ = twoColumns ? 5 : 6;
-  for (int i = 0; i < kinds; ++i)
-    countWidth_ = std::max<int>({countWidth_, int(QString::number(p.SetCount[i]).size()),
-                                 int(QString::number(p.DrawnCount[i]).size())});
+  const std::vector<StatusLine> lines = StatusLines(ctx_.env, shown_);
+  const int kinds = int(lines.size()) - 1;
+  const double top = h / 24;
+  const double bottom = cursorBand_.top() - h / 48;
+  const double pitch = std::min(h / 8, (bottom - top) / (kinds + 2));
+  rowPointSize_ = std::max(1, qRound(pitch * 0.62 * 72 / 96));
 
-  QFont nameFont(kRowFace);
-  nameFont.setPointSize(rowPointSize_);
-  QFont countFont = nameFont;
-  countFont.setUnderline(true);
+  QFont rowFont(kRowFace);
+  rowFont.setPointSize(rowPointSize_);
+  QFont headingFont = rowFont;
+  headingFont.setBold(true);
+  const QFontMetrics metrics(headingFont);
+  int countColumn = 0;
+  for (const QString& heading : StatusHeadings())
+    countColumn = std::max(countColumn, metrics.horizontalAdvance(heading));
+  for (const StatusLine& line : lines)
+    for (qint64 n : {line.set, line.drawn, line.remaining})
+      countColumn = std::max(countColumn, metrics.horizontalAdvance(QString::number(n)));
+  const int gap = metrics.horizontalAdvance(QStringLiteral("　"));
+  countColumn += gap;
+  const int left = qRound(w / 20);
+  const int right = qRound(w * 19 / 20);
+  const int nameWidth = std::max(1, right - left - 3 * countColumn - gap);
 
-  // The most spaces (up to 50) that keep the widest possible row within the limit.
-  const QFontMetrics metrics(countFont);
-  const QString nines(countWidth_, QLatin1Char('9'));
-  const QString sample = CountsText(nines, nines, countWidth_);
-  indent_ = 50;
-  for (int n = 1; n <= 50; ++n) {
-    if (metrics.horizontalAdvance(QString(n, QLatin1Char(' ')) + sample) > limit) {
-      indent_ = n - 1;
-      break;
+  const auto placeRow = [&](int row, const std::array<QLabel*, 4>& cells,
+                            const std::array<QString, 4>& texts, const QFont& font) {
+    const int y = qRound(top + row * pitch);
+    const int height = qRound(pitch);
+    // A long name: smaller, down to a part of the row's font, then its end cut.
+    QFont nameFont = font;
+    for (double scale = 1.0; scale >= kSmallestNameScale; scale -= 0.05) {
+      nameFont.setPointSizeF(font.pointSizeF() * scale);
+      if (QFontMetrics(nameFont).horizontalAdvance(texts[0]) <= nameWidth) break;
     }
-  }
-
-  const QString spaces(indent_, QLatin1Char(' '));
-  for (int i = 0; i < 12; ++i) {
-    const bool right = twoColumns && i >= 6;
-    const QPoint at(qRound(w / 20 + (right ? w * 10 / 20 : 0)),
-                    qRound(h * ((right ? i - 6 : i) + 1) / 8));
-    HYOX1[i]->setFont(nameFont);
-    HYOX1[i]->setText(e.KindName[i]);
-    HYOX2[i]->setFont(countFont);
-    HYOX2[i]->setText(spaces + CountsText(QString::number(p.SetCount[i]),
-                                          QString::number(p.DrawnCount[i]), countWidth_));
-    for (QLabel* label : {HYOX1[i], HYOX2[i]}) {
-      label->adjustSize();
-      label->move(at);
+    cells[0]->setFont(nameFont);
+    cells[0]->setText(QFontMetrics(nameFont).elidedText(texts[0], Qt::ElideRight, nameWidth));
+    cells[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    cells[0]->setGeometry(left, y, nameWidth, height);
+    for (int c = 1; c < 4; ++c) {
+      cells[c]->setFont(font);
+      cells[c]->setText(texts[c]);
+      cells[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      cells[c]->setGeometry(right - (4 - c) * countColumn, y, countColumn, height);
     }
+  };
+  const QStringList& headings = StatusHeadings();
+  placeRow(0, Headings, {headings[0], headings[1], headings[2], headings[3]}, headingFont);
+  for (int i = 0; i < kinds; ++i) {
+    const StatusLine& line = lines[size_t(i)];
+    placeRow(i + 1, {HYOX1[i], HYOX2[i], Drawn[i], Left[i]},
+             {line.name, QString::number(line.set), QString::number(line.drawn),
+              QString::number(line.remaining)},
+             rowFont);
   }
+  const StatusLine& total = lines.back();
+  placeRow(kinds + 1, Total,
+           {total.name, QString::number(total.set), QString::number(total.drawn),
+            QString::number(total.remaining)},
+           headingFont);
+  rules_ = {qRound(top + pitch), qRound(top + (kinds + 1) * pitch)};
+  update();
+}
+
+// Small buttons at the right of the pointer's band, above the key hint.
+void HITHYO::placeButtons(QSize display) {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 10);
+  int x = Label1->isHidden() ? qRound(display.width() * 23 / 24.0) : Label1->geometry().right();
+  const int bottom = Label1->isHidden() ? cursorBand_.bottom() : Label1->y() - 4;
+  for (QAbstractButton* button : {PrintButton, SaveButton}) {
+    button->setFont(font);
+    button->adjustSize();
+    x -= button->width();
+    button->move(x, bottom - button->height());
+    x -= 8;
+  }
+}
+
+void HITHYO::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The line under the headings and the one over the total.
+  QPainter painter(this);
+  painter.setPen(QPen(StoredColour(ctx_.env.Screen1ForeColor), std::max(1, height() / 360)));
+  const int left = Headings[0]->x();
+  const int right = Headings[3]->geometry().right();
+  for (int y : rules_) painter.drawLine(left, y, right, y);
 }
 
 void HITHYO::placeChainCode(QSize display) {
@@ -168,27 +240,34 @@ void HITHYO::placeChainCode(QSize display) {
         ctx_.run.LogPath.isEmpty() ? QString() : LogChainHeadCode(ctx_.run.LogPath);
     if (!code.isEmpty()) text = QStringLiteral("検証コード ") + code;
   }
+  codeText_ = text;
   if (text.isEmpty()) {
     LabelCode->hide();
     return;
   }
-  // Large enough to read on a photograph of the display.
-  QFont font(kRowFace);
-  font.setPointSize(std::max(9, display.height() / 60));
-  LabelCode->setFont(font);
-  // Every line ends before the key hint: a long server name or cause loses
-  // its end, never the code, which comes first on its line.
-  const int left = qRound(display.width() / 24.0);
-  const int right = Label1->isHidden() ? qRound(display.width() * 23 / 24.0)
-                                       : Label1->x() - qRound(display.width() / 48.0);
-  const QFontMetrics metrics(font);
+  // Large enough to photograph from the back of the room: the code fills
+  // most of the pointer's band. A sharing counter's lines (the event's code,
+  // where it is being read from, why it could not be) keep their size.
   QStringList lines = text.split(QLatin1Char('\n'));
+  QFont font(kRowFace);
+  if (shared_.enabled) {
+    font.setPointSize(std::max(9, display.height() / 60));
+  } else {
+    font.setBold(true);
+    font.setPixelSize(std::max(12, qRound(cursorBand_.height() * 0.72)));
+  }
+  LabelCode->setFont(font);
+  // Every line ends before the buttons and the key hint: a long server name
+  // or cause loses its end, never the code, which comes first on its line.
+  const int left = qRound(display.width() / 24.0);
+  const int right = SaveButton->x() - qRound(display.width() / 48.0);
+  const QFontMetrics metrics(font);
   for (QString& line : lines)
     line = metrics.elidedText(line, Qt::ElideRight, std::max(1, right - left));
   LabelCode->setText(lines.join(QLatin1Char('\n')));
   SetTextColour(LabelCode, ctx_.env.Screen1ForeColor);
   LabelCode->adjustSize();
-  LabelCode->move(left, qRound(display.height() - 1.2 * LabelCode->height()));
+  LabelCode->move(left, cursorBand_.bottom() - LabelCode->height());
   LabelCode->show();
 }
 
@@ -239,10 +318,74 @@ void HITHYO::mousePressEvent(QMouseEvent* event) {
 }
 
 void HITHYO::keyPressEvent(QKeyEvent* event) {
-  // Every other key, Esc included, does nothing. A held Space would
-  // otherwise close the table and open it again from the screen beneath.
+  // Every other key does nothing. A held Space would otherwise close the
+  // table and open it again from the screen beneath.
   event->accept();
-  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) accept();
+  if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape) && !event->isAutoRepeat())
+    accept();
+}
+
+QImage HITHYO::pageImage() {
+  // The page as the room sees it, without the operator's buttons.
+  SaveButton->hide();
+  PrintButton->hide();
+  const QImage image = grab().toImage();
+  SaveButton->show();
+  PrintButton->show();
+  return image;
+}
+
+void HITHYO::saveTable() {
+  liftClip();  // the file dialog must be reachable
+  const QString start =
+      QDir(ctx_.programFolder)
+          .filePath(QStringLiteral("当選状況_%1.png")
+                        .arg(ctx_.clock.now().toString(QStringLiteral("yyyyMMdd_HHmm"))));
+  const std::optional<QString> chosen = ctx_.prompter.chooseSaveFile(
+      QStringLiteral("当選状況の保存"), QStringLiteral("PNG画像 (*.png);;PDF (*.pdf)"), start);
+  QDir::setCurrent(ctx_.programFolder);
+  if (chosen) {
+    // The name's ending decides: .pdf the table on paper, anything else the page as PNG.
+    const bool pdf = chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    const QString path = QFileInfo(pdf ? *chosen : WithExtension(*chosen, QStringLiteral(".png")))
+                             .absoluteFilePath();
+    QByteArray bytes;
+    if (pdf) {
+      bytes = StatusSheetPdf(StatusLines(ctx_.env, shown_), codeText_, ctx_.clock.now());
+    } else {
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      pageImage().save(&buffer, "PNG");
+    }
+    FileFailure failure;
+    if (!bytes.isEmpty() && WriteFileDurably(path, bytes, &failure))
+      ctx_.prompter.message(
+          QStringLiteral("保存しました。\n%1").arg(QDir::toNativeSeparators(path)),
+          MessageIcon::Information);
+    else
+      ctx_.prompter.message(
+          QStringLiteral("ファイルを保存できませんでした！\n%1\n%2")
+              .arg(QDir::toNativeSeparators(path),
+                   bytes.isEmpty() ? QStringLiteral("内容を作れませんでした。")
+                                   : FileFailureDetails(failure, FileAction::Write,
+                                                        QFileInfo(path).absolutePath())),
+          MessageIcon::Error);
+  }
+  activateWindow();
+  clipCursor();
+}
+
+void HITHYO::printTable() {
+  liftClip();  // the print dialog must be reachable
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("当選状況"));
+  if (choosePrinter_(printer) &&
+      !PrintStatusSheet(printer, StatusLines(ctx_.env, shown_), codeText_, ctx_.clock.now()))
+    ctx_.prompter.message(
+        QStringLiteral("印刷できませんでした。プリンターの設定を確かめてください。"),
+        MessageIcon::Error);
+  activateWindow();
+  clipCursor();
 }
 
 bool HITHYO::event(QEvent* event) {

@@ -13,14 +13,19 @@
 #include <memory>
 
 class DrawScreen;
+class QAbstractButton;
 class QLabel;
+class QImage;
+class QPrinter;
 struct ProgramContext;
 
-// The winning-status table: for every kind in use its name, the tickets set
-// and, in parentheses, those drawn so far, on a page over the whole display,
-// and the drawing log's 検証コード for the audience to note.
-// It shows the shared records as they are when it opens (what was registered
-// and drawn) and changes nothing. A right click or Space closes it.
+// The winning-status table: under the headings 景品, 本数, 当選, 残り every
+// kind in use with its tickets set, drawn and left, then the total, on a
+// page over the whole display, and the drawing log's 検証コード large enough
+// for the audience to photograph. It shows the shared records as they are
+// when it opens (what was registered and drawn) and changes nothing but the
+// files it is asked to save. A right click, Space or Esc closes it; 保存
+// writes the page as PNG or the table as PDF, 印刷 prints the table.
 //
 // While this counter shares its stock, the counts and the code are the
 // event's, read from the server in a thread the table never waits for: it
@@ -37,9 +42,15 @@ class HITHYO final : public QDialog {
          QWidget* parent = nullptr);
   ~HITHYO() override;
 
-  std::array<QLabel*, 12> HYOX1{};  // the kind names
-  std::array<QLabel*, 12> HYOX2{};  // their counts, laid over the names
-  QLabel* Label1 = nullptr;         // the key hint
+  std::array<QLabel*, 12> HYOX1{};         // the kind names
+  std::array<QLabel*, 12> HYOX2{};         // their tickets set
+  std::array<QLabel*, 12> Drawn{};         // drawn so far
+  std::array<QLabel*, 12> Left{};          // still in the stock
+  std::array<QLabel*, 4> Headings{};       // 景品, 本数, 当選, 残り
+  std::array<QLabel*, 4> Total{};          // 合計 and the three sums
+  QLabel* Label1 = nullptr;                // the key hint
+  QAbstractButton* SaveButton = nullptr;   // 保存: PNG of the page or PDF of the table
+  QAbstractButton* PrintButton = nullptr;  // 印刷
   // "検証コード 1a2b3c4d-120", the drawing log's chain head (bottom left),
   // hidden while there is no chain. While sharing, the event's:
   // "検証コード 1a2b3c4d-120（イベント「NAME」）", or where it is being read
@@ -53,24 +64,31 @@ class HITHYO final : public QDialog {
 
   // The band the pointer is confined to (Piccsr3), in display pixels.
   QRect cursorBand() const { return cursorBand_; }
-  // Spaces in front of the counts, so that they end near the row's right end.
-  int indent() const { return indent_; }
-  // Characters per count; wider than the layout's own when a count needs it.
-  int countWidth() const { return countWidth_; }
   // The font size of the rows, in points.
   int rowPointSize() const { return rowPointSize_; }
+
+  // How 印刷 chooses the printer; the platform's print dialog unless a test
+  // sets another. False: not printed.
+  void setPrinterChoice(std::function<bool(QPrinter&)> choose) {
+    choosePrinter_ = std::move(choose);
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
  private:
   void buildPage();
   void placeRows(QSize display);
+  void placeButtons(QSize display);
   void placeChainCode(QSize display);
+  void saveTable();
+  void printTable();
+  QImage pageImage();
   struct EventRead;
   void readEvent();
   void showEventRead(const EventRead& read);
@@ -84,9 +102,10 @@ class HITHYO final : public QDialog {
   int clipAttempts_ = 0;
   QTimer clipRetry_;
   QRect cursorBand_;
-  int indent_ = 0;
-  int countWidth_ = 0;
   int rowPointSize_ = 0;
+  std::array<int, 2> rules_{};  // where the lines under the headings and over the total run
+  QString codeText_;            // the 検証コード line, whole
+  std::function<bool(QPrinter&)> choosePrinter_;
   ProbabilityData shown_;
   SharedStockSettings shared_;  // enabled: the page is the event's
   QString eventLine_;           // the code line while sharing

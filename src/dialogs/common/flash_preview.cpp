@@ -75,6 +75,7 @@ FlashTest::FlashTest(QWidget* parent, int minimumInterval, const QString& captio
                      std::function<void(int)> step)
     : QObject(parent), caption_(caption), phases_(std::max(1, phases)), step_(std::move(step)) {
   interval = new ScrollValue(parent, minimumInterval, 100, 10, HundredthsText);
+  ShowHundredthsUnit(*interval);
   button = MakeButton(caption, parent);
   button->setToolTip(QStringLiteral("表示状態のテストです。"));
   TMR.setInterval(FlashIntervalMs(intervalValue()));

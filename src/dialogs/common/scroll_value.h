@@ -8,12 +8,16 @@
 
 class QLabel;
 class QScrollBar;
+class QSpinBox;
 class QWidget;
 
 // A horizontal scroll bar with the label beside it that shows its value. The
 // label, not the bar, holds the value the dialog stores: a stored value the
 // bar cannot reach is shown as it is, the bar stays where it was, and a
 // register without touching the bar keeps the value.
+// The value can also be typed: a number box lies over the label, with the
+// value's unit, and moves the bar as the number is typed (a number outside
+// the bar's range is not taken).
 class ScrollValue : public QObject {
   Q_OBJECT
 
@@ -29,9 +33,15 @@ class ScrollValue : public QObject {
   int shown() const { return shown_; }
   // Runs after the bar was moved by the operator (or by setValue on the bar).
   void onMoved(std::function<void(int)> handler) { moved_ = std::move(handler); }
+  // The unit the typed value shows around it, e.g. suffix " 秒" or " %".
+  void setUnit(const QString& suffix, const QString& prefix = {});
 
   QScrollBar* bar = nullptr;
   QLabel* label = nullptr;
+  QSpinBox* box = nullptr;  // the value typed, over the label
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showValue(int value);
@@ -50,3 +60,5 @@ QLabel* MakeValueLabel(QWidget* parent);
 ScrollValue::TextOf MaskedText(QStringView mask, int width);
 // An interval in hundredths of a second, as "( 20/100 秒)".
 QString HundredthsText(int value);
+// The unit of HundredthsText for a ScrollValue's typed value.
+void ShowHundredthsUnit(ScrollValue& value);

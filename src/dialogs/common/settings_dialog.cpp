@@ -1,10 +1,14 @@
 #include "dialogs/common/settings_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -66,6 +70,50 @@ void SettingsDialog::onClick(QAbstractButton* button, std::function<void()> acti
   });
 }
 
+void SettingsDialog::onRegister(QAbstractButton* button, std::function<void()> action) {
+  register_ = button;
+  onClick(button, std::move(action));
+}
+
+QStringList SettingsDialog::controlState() const {
+  // Boxes, lists, ticks, bars and number boxes by their values, and colour
+  // swatches by their colour; captions and hints change by themselves.
+  QStringList state;
+  for (const QWidget* child : findChildren<QWidget*>()) {
+    if (const auto* box = qobject_cast<const QLineEdit*>(child)) {
+      if (!qobject_cast<const QComboBox*>(box->parentWidget()) &&
+          !qobject_cast<const QAbstractSpinBox*>(box->parentWidget()))
+        state << box->text();
+    } else if (const auto* list = qobject_cast<const QComboBox*>(child)) {
+      state << list->currentText();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+      if (button->isCheckable()) state << QString::number(button->isChecked());
+    } else if (const auto* bar = qobject_cast<const QAbstractSlider*>(child)) {
+      state << QString::number(bar->value());
+    } else if (const auto* number = qobject_cast<const QAbstractSpinBox*>(child)) {
+      state << number->text();
+    } else if (const auto* label = qobject_cast<const QLabel*>(child);
+               label && label->autoFillBackground()) {
+      state << label->palette().color(QPalette::Window).name();
+    }
+  }
+  return state;
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+  if (!closing_ && register_ && register_->isEnabled() && stateTaken_ &&
+      controlState() != openingState_) {
+    // Asked as 登録 asks. Yes registers (and the dialog closes as after
+    // 登録); No, or a refusal the dialog has told, closes it unstored.
+    register_->click();
+    if (!isVisible()) {
+      event->accept();
+      return;
+    }
+  }
+  QDialog::closeEvent(event);
+}
+
 void SettingsDialog::moveFocus(QWidget* target) {
   if (target && target->isEnabled()) target->setFocus(Qt::TabFocusReason);
 }
@@ -80,6 +128,10 @@ void SettingsDialog::showEvent(QShowEvent* event) {
                                 : QRect(0, 0, 1024, 768);
   move(area.center() - rect().center());
   QDialog::showEvent(event);
+  if (!stateTaken_) {
+    stateTaken_ = true;
+    openingState_ = controlState();
+  }
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,9 @@ class QAbstractButton;
 // minimise or maximise box. It previews the keys of all its controls so that
 // Enter never presses a default button nor reaches a box, and it runs the
 // handlers a dialog gives for a control getting or leaving the focus and for
-// Enter and the arrow keys pressed in it.
+// Enter and the arrow keys pressed in it. Closed with the window's X after a
+// control was changed, it asks whether to register by pressing its 登録
+// button, whose routine asks "設定を登録しますか？"; No closes it unstored.
 class SettingsDialog : public QDialog {
   Q_OBJECT
 
@@ -39,6 +42,9 @@ class SettingsDialog : public QDialog {
   // Runs action on a click, after the focus has left the box being edited, so
   // that its leave checks come first even when the button's key was used.
   void onClick(QAbstractButton* button, std::function<void()> action);
+  // onClick for the button that registers (登録): the window's X presses it
+  // when a control was changed since the dialog opened.
+  void onRegister(QAbstractButton* button, std::function<void()> action);
 
   // Moves the focus as the keyboard does: a number box then takes type-over.
   static void moveFocus(QWidget* target);
@@ -46,6 +52,7 @@ class SettingsDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -60,8 +67,13 @@ class SettingsDialog : public QDialog {
   QWidget* controlOf(QObject* watched) const;
   bool handleKey(QWidget* control, QKeyEvent* key);
   void enterControl(QWidget* control);
+  // What the controls hold, to tell whether the dialog was changed.
+  QStringList controlState() const;
 
   QHash<QWidget*, Handlers> handlers_;
   QPointer<QWidget> current_;  // the control the focus last entered
   bool closing_ = false;
+  QPointer<QAbstractButton> register_;  // the 登録 button, if the dialog has one
+  QStringList openingState_;            // controlState() when first shown
+  bool stateTaken_ = false;
 };

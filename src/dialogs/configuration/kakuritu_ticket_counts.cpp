@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int kCountRows = 12;
+// The kinds' names stand between their number and their counts; the columns
+// and controls to their right move over by this much.
+constexpr int kNameColumn = 120;
 const QString kTicketCountMask = QStringLiteral("#####0");
 const QString kTotalMask = QStringLiteral("######");
 
@@ -36,7 +39,7 @@ NumberBox* MakeNumberBox(QWidget* parent, int x, int y, int width, const QString
 }  // namespace
 
 KAKURITU::KAKURITU(ProgramContext& ctx, QWidget* parent)
-    : SettingsDialog(QStringLiteral("共通設定 (本数設定)"), QSize(530, 372), parent),
+    : SettingsDialog(QStringLiteral("共通設定 (本数設定)"), QSize(530 + kNameColumn, 372), parent),
       session_(ctx),
       ctx_(session_.ctx()) {
   buildControls();
@@ -58,18 +61,24 @@ void KAKURITU::buildControls() {
   ZANZAN->setFixedHeight(24);
   for (NumberBox* total : {TOTAL, ZANZAN}) LockBox(total, true);
 
-  caption(2, QStringLiteral("本数"), 48, 51, 49);
-  caption(3, QStringLiteral("既当数"), 96, 51, 49);
-  caption(4, QStringLiteral("確率"), 144, 51, 57);
-  caption(5, QStringLiteral("設定"), 200, 51, 57);
+  auto* nameHeader = new QLabel(QStringLiteral("名称"), this);
+  Place(nameHeader, 52, 51, kNameColumn - 8, 20);
+  caption(2, QStringLiteral("本数"), 48 + kNameColumn, 51, 49);
+  caption(3, QStringLiteral("既当数"), 96 + kNameColumn, 51, 49);
+  caption(4, QStringLiteral("確率"), 144 + kNameColumn, 51, 57);
+  caption(5, QStringLiteral("設定"), 200 + kNameColumn, 51, 57);
   for (int row = 0; row < kCountRows; ++row) {
     caption(10 + row, QStringLiteral("№") + ValueText(row + 1), 8, CountRowY(row), 41);
-    TX1[row] =
-        MakeNumberBox(this, 48, CountRowY(row), 49, QStringLiteral("各等の、当たり本数です。"));
-    TX2[row] = MakeNumberBox(this, 96, CountRowY(row), 49,
+    KindNames[row] = new QLabel(this);
+    Place(KindNames[row], 52, CountRowY(row), kNameColumn - 8, 20);
+    TX1[row] = MakeNumberBox(this, 48 + kNameColumn, CountRowY(row), 49,
+                             QStringLiteral("各等の、当たり本数です。"));
+    TX2[row] = MakeNumberBox(this, 96 + kNameColumn, CountRowY(row), 49,
                              QStringLiteral("現在までに、当たった本数です。"));
-    TX3[row] = MakeNumberBox(this, 144, CountRowY(row), 57, QStringLiteral("現在の確率です。"));
-    TX4[row] = MakeNumberBox(this, 200, CountRowY(row), 57, QStringLiteral("設定した確率です。"));
+    TX3[row] = MakeNumberBox(this, 144 + kNameColumn, CountRowY(row), 57,
+                             QStringLiteral("現在の確率です。"));
+    TX4[row] = MakeNumberBox(this, 200 + kNameColumn, CountRowY(row), 57,
+                             QStringLiteral("設定した確率です。"));
     TX1[row]->setValidator(CountValidator(TX1[row]));
     TX2[row]->setValidator(CountValidator(TX2[row]));
     TX4[row]->setValidator(ProbabilityValidator(TX4[row]));
@@ -77,19 +86,19 @@ void KAKURITU::buildControls() {
 
   Check1 = new QCheckBox(QStringLiteral("任意設定確率の使用"), this);
   Check1->setToolTip(QStringLiteral("任意に確率を設定したいときチェックします。"));
-  Place(Check1, 288, 52, 170, 24);
+  Place(Check1, 288 + kNameColumn, 52, 170, 24);
   Label9 = new QLabel(this);
-  Place(Label9, 464, 52, 64, 24);
+  Place(Label9, 464 + kNameColumn, 52, 64, 24);
   Check2 = new QCheckBox(QStringLiteral("既に出た当り数の変更"), this);
   Check2->setToolTip(QStringLiteral("現在までに出た当たり本数を変更したい場合チェックします。"));
-  Place(Check2, 288, 84, 170, 24);
+  Place(Check2, 288 + kNameColumn, 84, 170, 24);
   Label10 = new QLabel(this);
-  Place(Label10, 464, 84, 64, 24);
+  Place(Label10, 464 + kNameColumn, 84, 64, 24);
 
   LB3 = new QLabel(QStringLiteral("特殊設定"), this);
-  Place(LB3, 288, 116, 100, 20);
+  Place(LB3, 288 + kNameColumn, 116, 100, 20);
   FRM1 = new QGroupBox(this);
-  Place(FRM1, 288, 137, 225, 88);
+  Place(FRM1, 288 + kNameColumn, 137, 225, 88);
   OP1 = new QRadioButton(QStringLiteral("しない"), FRM1);
   OP2 = new QRadioButton(QStringLiteral("時間帯"), FRM1);
   OP3 = new QRadioButton(QStringLiteral("本数帯"), FRM1);
@@ -98,7 +107,7 @@ void KAKURITU::buildControls() {
   Place(OP3, 16, 56, 120, 24);
 
   CmdDtl = MakeButton(QStringLiteral("特殊(&S)"), this);
-  Place(CmdDtl, 424, 232, 89, 33);
+  Place(CmdDtl, 424 + kNameColumn, 232, 89, 33);
   CmdNew = MakeButton(QStringLiteral("新規(&N)"), this);
   CmdNew->setToolTip(QStringLiteral("すべてクリアします。"));
   Place(CmdNew, 8, 328, 89, 33);
@@ -106,7 +115,7 @@ void KAKURITU::buildControls() {
   CmdClr->setToolTip(QStringLiteral("既当数をクリアします。"));
   Place(CmdClr, 104, 328, 89, 33);
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
-  Place(CmdUpdate, 424, 332, 89, 33);
+  Place(CmdUpdate, 424 + kNameColumn, 332, 89, 33);
 
   for (QLabel* box : TB1)
     if (box) passFocusOn(box, CmdUpdate);
@@ -133,7 +142,7 @@ void KAKURITU::connectControls() {
   connect(OP3, &QRadioButton::clicked, this, [this] { CmdDtl->setEnabled(true); });
   onClick(CmdNew, [this] { newSettings(); });
   onClick(CmdClr, [this] { clearDrawn(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   onClick(CmdDtl, [this] { saveAndOpenBands(); });
 }
 
@@ -149,6 +158,11 @@ void KAKURITU::load() {
   const int kinds = kindCount();
   for (int row = 0; row < kCountRows; ++row) {
     const bool used = row < kinds;
+    // The name as the kinds dialog stored it, cut with "…" only where the column ends.
+    const QString name = used ? ctx_.env.KindName[row] : QString();
+    KindNames[row]->setText(
+        KindNames[row]->fontMetrics().elidedText(name, Qt::ElideRight, kNameColumn - 8));
+    KindNames[row]->setToolTip(name);
     if (used) {
       TX1[row]->setText(FormatValue(p.SetCount[row], kTicketCountMask));
       TX2[row]->setText(FormatValue(p.DrawnCount[row], kTicketCountMask));

@@ -34,10 +34,11 @@ class KAKURITU : public SettingsDialog {
   std::array<QLabel*, 22> TB1{};  // 0, 1 totals; 2-5 column heads; 10-21 rows
   NumberBox* TOTAL = nullptr;
   NumberBox* ZANZAN = nullptr;
-  std::array<NumberBox*, 12> TX1{};  // tickets set
-  std::array<NumberBox*, 12> TX2{};  // tickets drawn
-  std::array<NumberBox*, 12> TX3{};  // natural probability
-  std::array<NumberBox*, 12> TX4{};  // probability used
+  std::array<QLabel*, 12> KindNames{};  // each kind's name, beside its number
+  std::array<NumberBox*, 12> TX1{};     // tickets set
+  std::array<NumberBox*, 12> TX2{};     // tickets drawn
+  std::array<NumberBox*, 12> TX3{};     // natural probability
+  std::array<NumberBox*, 12> TX4{};     // probability used
   QCheckBox* Check1 = nullptr;
   QLabel* Label9 = nullptr;
   QCheckBox* Check2 = nullptr;

@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kKindRows = 12;
 constexpr int kFewestKinds = 3;
+// The longest name a box takes: what the drawing screens are laid out for.
+// A longer name already in the file is shown and kept whole, never cut.
+constexpr int kNameLength = 8;
+// Rows of the grid end here; the line that counts a name's characters follows.
+constexpr int kRoomLineY = 272;
+constexpr int kBelowRoomLine = 24;
 
 const QStringList& ClassItems() {
   static const QStringList items{QStringLiteral("大当"), QStringLiteral("小当"),
@@ -47,7 +53,8 @@ QString DefaultKindName(int row) {
 }  // namespace
 
 KSET01::KSET01(ProgramContext& ctx, QWidget* parent)
-    : SettingsDialog(QStringLiteral("共通設定　(種類と名称)"), QSize(600, 330), parent),
+    : SettingsDialog(QStringLiteral("共通設定　(種類と名称)"), QSize(600, 330 + kBelowRoomLine),
+                     parent),
       session_(ctx),
       ctx_(session_.ctx()) {
   buildControls();
@@ -85,15 +92,17 @@ void KSET01::buildControls() {
     }
   for (int row = 0; row < kKindRows; ++row) buildRow(row);
 
+  NameRoom = new QLabel(this);
+  Place(NameRoom, 16, kRoomLineY, 568, 20);
   LBMSG = new QLabel(QStringLiteral("当り音は左から、大当、小当、はずれです。\n"
                                     "当り時に、ﾌﾗｯｼｭする、しないの設定ができます。"),
                      this);
-  Place(LBMSG, 16, 280, 317, 45);
+  Place(LBMSG, 16, 280 + kBelowRoomLine, 317, 45);
   CmdUsl = MakeButton(QStringLiteral("既定値(&K)"), this);
   CmdUsl->setToolTip(QStringLiteral("順番に１等、２等、．．．にします。"));
-  Place(CmdUsl, 392, 284, 89, 33);
+  Place(CmdUsl, 392, 284 + kBelowRoomLine, 89, 33);
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
-  Place(CmdUpdate, 492, 284, 89, 33);
+  Place(CmdUpdate, 492, 284 + kBelowRoomLine, 89, 33);
 
   passFocusOn(DT, CmdUpdate);
   for (QLabel* label : DTB) passFocusOn(label, CmdUpdate);
@@ -106,7 +115,6 @@ void KSET01::buildRow(int row) {
   Place(DTB[row], 16 + x, y, 41, 24);
   TONM[row] = new QLineEdit(this);
   TONM[row]->setFont(BoxFont());
-  TONM[row]->setMaxLength(8);
   TONM[row]->setToolTip(QStringLiteral("全角の２文字で入力してください。"));
   Place(TONM[row], 64 + x, y, 81, 24);
   CB1[row] = new QComboBox(this);
@@ -129,7 +137,12 @@ void KSET01::connectControls() {
     onEnterDownUp(
         TONM[row], [this, row]() -> QWidget* { return CB1[row]; },
         [this, row]() -> QWidget* { return row > 0 ? static_cast<QWidget*>(CB1[row - 1]) : TX1; });
-    onFocusIn(TONM[row], [this, row] { rememberedText_ = TONM[row]->text(); });
+    onFocusIn(TONM[row], [this, row] {
+      rememberedText_ = TONM[row]->text();
+      showNameRoom(row, false);
+    });
+    connect(TONM[row], &QLineEdit::textChanged, this,
+            [this, row] { keepNameWithinItsLength(row); });
     onLeave(TONM[row], [this, row] { leaveName(row); });
     onEnter(CB1[row], [this, row]() -> QWidget* {
       const bool lastInUse = row + 1 >= std::min(typedKindCount(), kKindRows);
@@ -139,7 +152,7 @@ void KSET01::connectControls() {
     onLeave(CB1[row], [this, row] { leaveClass(row); });
   }
   onClick(CmdUsl, [this] { setDefaultNames(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
 }
 
 void KSET01::load() {
@@ -151,6 +164,7 @@ void KSET01::load() {
   openedKindCount_ = e.KindCount;
   TX1->setText(ValueText(e.KindCount));
   for (int row = 0; row < std::clamp<int>(e.KindCount, 0, kKindRows); ++row) {
+    namesBefore_[row] = e.KindName[row];
     TONM[row]->setText(e.KindName[row]);
     CK1[row]->setChecked(e.KindFlash[row] != 0);
     CK2[row]->setChecked(e.KindReach[row] != 0);
@@ -214,6 +228,45 @@ void KSET01::leaveName(int row) {
   // Linux becomes the full-width tilde that Windows uses).
   const QString stored = MapToWindowsCharacters(TONM[row]->text());
   if (stored != TONM[row]->text()) TONM[row]->setText(stored);
+}
+
+void KSET01::showNameRoom(int row, bool rejected) {
+  const int used = int(TONM[row]->text().size());
+  QString text = QStringLiteral("№%1 の名称　%2/%3文字").arg(row + 1).arg(used).arg(kNameLength);
+  if (used > kNameLength)
+    text += QStringLiteral("（保存されている名称のまま。%1文字を超えています）").arg(kNameLength);
+  else if (rejected)
+    text += QStringLiteral("　%1文字までです。入りきらない文字は入っていません。").arg(kNameLength);
+  else
+    text += QStringLiteral("（あと%1文字）").arg(kNameLength - used);
+  NameRoom->setText(text);
+  QPalette look = NameRoom->palette();
+  look.setColor(QPalette::WindowText, rejected || used > kNameLength
+                                          ? QColor(Qt::red)
+                                          : palette().color(QPalette::WindowText));
+  NameRoom->setPalette(look);
+}
+
+// A name may not grow beyond the box's length, however it comes (keys, a
+// paste, an input method's commit): what does not fit is taken out where it
+// went in, and the line under the rows says so. A longer name loaded from the
+// file stays whole and may be shortened.
+void KSET01::keepNameWithinItsLength(int row) {
+  QLineEdit* box = TONM[row];
+  const QString text = box->text();
+  const qsizetype allowed = std::max<qsizetype>(kNameLength, namesBefore_[row].size());
+  bool rejected = false;
+  if (text.size() > allowed && text.size() > namesBefore_[row].size()) {
+    const qsizetype excess = text.size() - allowed;
+    const int cursor = std::max<int>(box->cursorPosition(), int(excess));
+    namesBefore_[row] = text.left(cursor - excess) + text.mid(cursor);
+    const QSignalBlocker quiet(box);
+    box->setText(namesBefore_[row]);
+    box->setCursorPosition(int(cursor - excess));
+    rejected = true;
+  }
+  namesBefore_[row] = box->text();
+  if (box->hasFocus() || rejected) showNameRoom(row, rejected);
 }
 
 void KSET01::leaveClass(int row) {

@@ -36,6 +36,7 @@ class KSET01 : public SettingsDialog {
   std::array<QComboBox*, 12> CB1{};
   std::array<QCheckBox*, 12> CK1{};
   std::array<QCheckBox*, 12> CK2{};
+  QLabel* NameRoom = nullptr;  // the focused name's characters: "№2 の名称　6/8文字（あと2文字）"
   QLabel* LBMSG = nullptr;
   QAbstractButton* CmdUsl = nullptr;
   QAbstractButton* CmdUpdate = nullptr;
@@ -55,12 +56,15 @@ class KSET01 : public SettingsDialog {
   bool refuseHiddenTickets(int kinds);
   void leaveName(int row);
   void leaveClass(int row);
+  void keepNameWithinItsLength(int row);
+  void showNameRoom(int row, bool rejected);
   bool refuseBadName(int row);
   void setDefaultNames();
   void registerSettings();
 
-  EditSession session_;      // the records this dialog edits until 登録
-  ProgramContext& ctx_;      // session_.ctx()
-  QString rememberedText_;   // what the box being edited held when it got the focus
-  int openedKindCount_ = 0;  // the kinds in use when the dialog opened
+  EditSession session_;                  // the records this dialog edits until 登録
+  ProgramContext& ctx_;                  // session_.ctx()
+  QString rememberedText_;               // what the box being edited held when it got the focus
+  int openedKindCount_ = 0;              // the kinds in use when the dialog opened
+  std::array<QString, 12> namesBefore_;  // each name box's text before its last change
 };

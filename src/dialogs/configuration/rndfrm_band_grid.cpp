@@ -183,7 +183,7 @@ void BandGridDialog::connectControls() {
             [this, band](bool on) { switchBand(band, on); });
   }
   onClick(CmdClr, [this] { clearBands(); });
-  onClick(CmdUpd, [this] { saveBands(); });
+  onRegister(CmdUpd, [this] { saveBands(); });
 }
 
 int BandGridDialog::kindCount() const { return std::clamp<int>(ctx_.env.KindCount, 1, kRows); }

@@ -36,7 +36,7 @@ BSET02::BSET02(ProgramContext& ctx, QWidget* parent)
   for (int k = 0; k < kStates; ++k) buildColumn(k);
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 428, 272, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   load();
 }

@@ -89,7 +89,7 @@ void KSET02::buildControls() {
 
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 412, 223, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
 }
 
 void KSET02::load() {

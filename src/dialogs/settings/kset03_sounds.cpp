@@ -86,7 +86,7 @@ void KSET03::buildControls() {
   onClick(CmdTst, [this] { tester_->play(sxdtxt[selected_]->text()); });
   onClick(MMControl1, [this] { tester_->stop(); });
   onClick(CmdVol, [this] { openVolumeControl(); });
-  onClick(CmdUpd, [this] { registerSettings(); });
+  onRegister(CmdUpd, [this] { registerSettings(); });
 }
 
 void KSET03::load() {

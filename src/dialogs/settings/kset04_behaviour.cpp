@@ -27,16 +27,17 @@ struct BarRow {
   int maximum;
   int largeStep;
   const char* toolTip;
+  const char* unit;  // after the typed value
 };
 
 // The six bars, top to bottom, in the order of the fields they set.
 constexpr BarRow kBars[6] = {
-    {"停止時間", 1, 20, 4, "開始から停止またはリーチ開始までの時間です。"},
-    {"ﾘｰﾁ時間", 1, 20, 4, "リーチの時間です。"},
-    {"静止時間", 1, 10, 2, "抽選の結果の静止時間です。"},
-    {"ﾌﾗｯｼｭ時間", 1, 99, 20, "当選時にﾌﾗｯｼｭさせるときの、ﾌﾗｯｼｭの時間です。"},
-    {"ﾘｰﾁ比率(%)", 0, 100, 10, "当選時にﾌﾗｯｼｭさせるときの、ﾌﾗｯｼｭの時間です。"},
-    {"ﾘｰﾁ種別", 0, 100, 10, "ﾘｰﾁのとき２択になる確率です。"},
+    {"停止時間", 1, 20, 4, "開始から停止またはリーチ開始までの時間です。", " 秒"},
+    {"ﾘｰﾁ時間", 1, 20, 4, "リーチの時間です。", " 秒"},
+    {"静止時間", 1, 10, 2, "抽選の結果の静止時間です。", " 秒"},
+    {"ﾌﾗｯｼｭ時間", 1, 99, 20, "当選時にﾌﾗｯｼｭさせるときの、ﾌﾗｯｼｭの時間です。", " 秒"},
+    {"ﾘｰﾁ比率(%)", 0, 100, 10, "当選時にﾌﾗｯｼｭさせるときの、ﾌﾗｯｼｭの時間です。", " %"},
+    {"ﾘｰﾁ種別", 0, 100, 10, "ﾘｰﾁのとき２択になる確率です。", " %"},
 };
 
 constexpr int kBarTop = 24;
@@ -73,7 +74,7 @@ KSET04::KSET04(ProgramContext& ctx, QWidget* parent)
   buildMonitorChoice();
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 560, 380, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   load();
 }
@@ -85,6 +86,7 @@ void KSET04::buildScrollBars() {
     Place(caption, 16, y, 96, 24);
     VS1[i] = new ScrollValue(this, kBars[i].minimum, kBars[i].maximum, kBars[i].largeStep,
                              MaskedText(u"##0", 3));
+    VS1[i]->setUnit(Text(kBars[i].unit));
     Place(VS1[i]->bar, 150, y + 2, 150, 20);
     LBX[i] = VS1[i]->label;
     LBX[i]->setToolTip(Text(kBars[i].toolTip));
@@ -195,7 +197,7 @@ void KSET04::load() {
 }
 
 void KSET04::showThreeChoiceShare(int twoChoicePercent) {
-  LBX[6]->setText(MaskedText(u"##0", 3)(100 - twoChoicePercent));
+  LBX[6]->setText(MaskedText(u"##0", 3)(100 - twoChoicePercent) + QStringLiteral(" %"));
 }
 
 void KSET04::registerSettings() {

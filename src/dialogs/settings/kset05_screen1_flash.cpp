@@ -78,7 +78,7 @@ void KSET05::buildButtons() {
   onClick(CmdUsl, [this] { resetToDefaults(); });
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 652, kFlashButtonTop, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
 }
 
 void KSET05::load() {

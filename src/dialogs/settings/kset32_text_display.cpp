@@ -60,7 +60,7 @@ KSET32::KSET32(ProgramContext& ctx, QWidget* parent)
   onClick(CmdCol1, [this] { chooseColour(ctx_.env.Screen37BackColor); });
   onClick(CmdCol2, [this] { chooseColour(ctx_.env.Screen37ForeColor); });
   onClick(CmdPce, [this] { chooseFont(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   ShowScreenTextSample(Picture1, Label2, ctx_.env, kSampleSize);
 }

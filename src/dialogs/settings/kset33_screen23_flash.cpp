@@ -40,7 +40,7 @@ KSET33::KSET33(ProgramContext& ctx, QWidget* parent)
   onClick(CmdUsl, [this] { resetToDefaults(); });
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, 188, kFlashButtonTop, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   load();
 }

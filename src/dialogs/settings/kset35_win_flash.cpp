@@ -29,6 +29,7 @@ KSET35::KSET35(ProgramContext& ctx, QWidget* parent)
   auto* Label9 = new QLabel(QStringLiteral("間隔"), this);
   Place(Label9, 16, 196, 40, 24);
   VS1 = new ScrollValue(this, 5, 100, 10, HundredthsText);
+  ShowHundredthsUnit(*VS1);
   Place(VS1->bar, 60, 198, 220, 20);
   LBT = VS1->label;
   Place(LBT, 288, 194, 156, 26);
@@ -49,7 +50,7 @@ KSET35::KSET35(ProgramContext& ctx, QWidget* parent)
     ctx_.env.Screen47FlashInterval = kFactoryInterval;
     VS1->bar->setValue(kFactoryInterval);
   });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
 
   // An interval the bar cannot show leaves the bar where it stands, and that

@@ -59,7 +59,7 @@ DrumBehaviourDialog::DrumBehaviourDialog(ProgramContext& ctx, const Drum& drum, 
   Place(CmdUpdate, 496, 368, 88, 33);
   onClick(SpdChk, [this] { measureSpeeds(); });
   onClick(CmdUsl, [this] { resetToFactory(); });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   load();
 }

@@ -26,7 +26,7 @@ PMS75::PMS75(ProgramContext& ctx, QWidget* parent)
     ctx_.env.Screen7Direction = 0;
     OPGX[0]->setChecked(true);
   });
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
   // A direction the file should not hold checks nothing.
   const int stored = ctx_.env.Screen7Direction;

@@ -38,7 +38,7 @@ StepIntervalDialog::StepIntervalDialog(ProgramContext& ctx, const QString& capti
   onClick(CmdInitial, [this] { putInitialValues(); });
   CmdUpdate = MakeButton(QStringLiteral("登録(&U)"), this);
   Place(CmdUpdate, clientSize.width() - 116, clientSize.height() - 49, 100, 33);
-  onClick(CmdUpdate, [this] { registerSettings(); });
+  onRegister(CmdUpdate, [this] { registerSettings(); });
   previewKeys();
 }
 

@@ -40,7 +40,7 @@ PMCHK01::~PMCHK01() = default;
 
 void PMCHK01::buildControls() {
   model_ = new LazyTextListModel(this);
-  model_->reset(0, [this](qint64 row) { return SimulationLineText(lines_[row]); });
+  model_->reset(0, [this](qint64 row) { return listedLine(row); });
   List1 = MakeToolList(model_, this);
   Place(List1, 16, 16, 377, 394);
 
@@ -79,6 +79,14 @@ void PMCHK01::buildControls() {
   onClick(CmdC, [this] { clear(); });
 }
 
+QString PMCHK01::listedLine(qint64 row) const {
+  // The drawn kind's name after the stars, in a column of its own (stars are at most 12).
+  const SimulationLine& line = lines_[static_cast<size_t>(row)];
+  const QString text = SimulationLineText(line);
+  if (line.marker != SimulationMarker::None || line.kindNo < 1 || line.kindNo > 12) return text;
+  return text.leftJustified(30) + ctx_.env.KindName[line.kindNo - 1];
+}
+
 QStringList PMCHK01::lines() const {
   QStringList out;
   out.reserve(static_cast<qsizetype>(lines_.size()));
@@ -97,9 +105,15 @@ void PMCHK01::showEvent(QShowEvent* event) {
 void PMCHK01::activate() {
   const ProbabilityData& p = ctx_.prob;
   if (p.RemainingCount >= p.TotalCount) return;
+  // What really happens: the test draws from the stock left now, and the
+  // stock comes back when the dialog closes. Test draws never reach the log;
+  // only the registration mode makes them real draws.
+  const QString logged =
+      ctx_.env.LogOn == -1 ? QStringLiteral("テストの抽選は抽選ログに残りません。\n") : QString();
   if (ctx_.prompter.askYesNo(QStringLiteral("抽選が途中です。\n"
-                                            "抽選テストをすると途中までのデータが消えます。\n"
-                                            "よろしいですか？"),
+                                            "抽選テストは今の残りの本数で行います。\n"
+                                            "この画面を閉じると、本数は今の状態に戻ります。\n") +
+                                 logged + QStringLiteral("よろしいですか？"),
                              MessageIcon::Information, kSimulationConfirmTitle))
     return;
   abandoned_ = true;
@@ -233,7 +247,7 @@ void PMCHK01::clear() {
     return;
   const bool saved = simulation_->putBack();
   lines_.clear();
-  model_->reset(0, [this](qint64 row) { return SimulationLineText(lines_[row]); });
+  model_->reset(0, [this](qint64 row) { return listedLine(row); });
   if (saved) ctx_.prompter.message(QStringLiteral("クリアしました！"), MessageIcon::Information);
 }
 

@@ -36,8 +36,10 @@ class PMCHK01 : public SettingsDialog {
   QAbstractButton* CmdTXT = nullptr;
   QAbstractButton* CmdC = nullptr;
 
-  // The list's lines as text, in order.
+  // The list's lines as text, in order, as the text export writes them.
   QStringList lines() const;
+  // Line row as the list shows it: a result with its kind's name at the end.
+  QString listedLine(qint64 row) const;
   bool registrationMode() const { return registrationMode_; }
   bool runGoing() const { return simulation_->running(); }
 

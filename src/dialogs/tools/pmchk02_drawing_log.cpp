@@ -7,6 +7,7 @@
 #include "engine/export_file.h"
 #include "engine/file_error_text.h"
 #include "engine/log_chain.h"
+#include "engine/log_people_export.h"
 #include "engine/program_context.h"
 #include "engine/record_file.h"
 
@@ -29,9 +30,16 @@ namespace {
 // How long the viewer waits for the server to answer a connection.
 constexpr int kLogServerConnectSeconds = 5;
 
-// A line of the event's list: the log's line, then the counter that drew it.
-QString EventLine(const EventDraw& draw) {
-  return LogListLine(draw.record) + QStringLiteral("  ") + draw.counter;
+// A line of the list: the log's line, then the name of the kind drawn.
+QString NamedLine(const QByteArray& record, const EnvironmentData& env) {
+  const int kind = LogRecordKind(record);
+  return LogListLine(record) + QStringLiteral("  ") +
+         (kind ? env.KindName[size_t(kind - 1)] : QString());
+}
+
+// A line of the event's list: the named line, then the counter that drew it.
+QString EventLine(const EventDraw& draw, const EnvironmentData& env) {
+  return NamedLine(draw.record, env) + QStringLiteral("  ") + draw.counter;
 }
 
 // The event's CSV: each draw's five fields as in the log's CSV, then its
@@ -97,12 +105,17 @@ void PMCHK02::buildControls() {
   CmdTXT = MakeButton(QStringLiteral("ＣＳＶ(&O)"), this);
   CmdTXT->setToolTip(QStringLiteral("作成したデータをＣＳＶファイルに保存します。"));
   Place(CmdTXT, 480, 488, 73, 33);
+  CmdPeople = MakeButton(QStringLiteral("一覧(&P)"), this);
+  CmdPeople->setToolTip(QStringLiteral(
+      "景品の名前と日時の一覧と、種類ごとの集計を、表計算ソフトで読めるＣＳＶに保存します。"));
+  Place(CmdPeople, 320, 488, 73, 33);
   CmdUpd = MakeButton(QStringLiteral("登録(&U)"), this);
   CmdUpd->setToolTip(QStringLiteral("設定を登録します。"));
   Place(CmdUpd, 560, 488, 73, 33);
 
   onClick(CmdC, [this] { clearLog(); });
   onClick(CmdTXT, [this] { exportCsv(); });
+  onClick(CmdPeople, [this] { exportForPeople(); });
   onClick(CmdUpd, [this] { registerSettings(); });
 }
 
@@ -125,7 +138,8 @@ void PMCHK02::fillList() {
         QStringLiteral("ログ「%1」を読めません。\n").arg(QFileInfo(path).fileName()) +
             FileFailureDetails(failure, FileAction::Read, QFileInfo(path).absolutePath()),
         MessageIcon::Warning);
-  model_->reset(log_.recordCount(), [this](qint64 row) { return LogListLine(log_.record(row)); });
+  model_->reset(log_.recordCount(),
+                [this](qint64 row) { return NamedLine(log_.record(row), ctx_.env); });
 }
 
 int PMCHK02::rowCount() const { return model_->rowCount(); }
@@ -258,10 +272,23 @@ void PMCHK02::showEventRead(EventRead& read) {
   }
   eventDraws_ = std::move(read.draws);
   model_->reset(static_cast<qint64>(eventDraws_.size()),
-                [this](qint64 row) { return EventLine(eventDraws_[row]); });
+                [this](qint64 row) { return EventLine(eventDraws_[row], ctx_.env); });
   showVerdict(read.verdict, {});
   LabelVerdict->setText(QStringLiteral("イベント「%1」（全カウンター） ").arg(shared_.event) +
                         LabelVerdict->text());
+}
+
+void PMCHK02::exportForPeople() {
+  // The records the list shows: the event's while sharing, else the log's.
+  LogRecords records;
+  if (sharing()) {
+    records = {qint64(eventDraws_.size()),
+               [this](qint64 i) { return eventDraws_[size_t(i)].record; }};
+  } else {
+    records = {model_->rowCount() > 0 ? log_.recordCount() : 0,
+               [this](qint64 i) { return log_.record(i); }};
+  }
+  ExportLogForPeople(ctx_, records);
 }
 
 void PMCHK02::exportCsv() {

@@ -52,6 +52,7 @@ class PMCHK02 : public SettingsDialog {
   QComboBox* CB1 = nullptr;
   QAbstractButton* CmdC = nullptr;
   QAbstractButton* CmdTXT = nullptr;
+  QAbstractButton* CmdPeople = nullptr;  // 一覧: the list and totals for people
   QAbstractButton* CmdUpd = nullptr;
 
   int rowCount() const;
@@ -64,6 +65,7 @@ class PMCHK02 : public SettingsDialog {
   void registerSettings();
   void clearLog();
   void exportCsv();
+  void exportForPeople();
   void verifyLog();
   void stopVerifying();
   struct EventRead;

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -26,14 +25,13 @@ EventSummary EventNow(const QString& event) {
   return *summary;
 }
 
-// The drawn counts the page shows, "(    15)" at the end of each row in use, added up.
+// The drawn counts the page shows in its 当選 column, added up.
 qint64 DrawnOnPage(const HITHYO& table, int kinds) {
-  static const QRegularExpression drawn(QStringLiteral("\\(\\s*(\\d+)\\)$"));
   qint64 sum = 0;
   for (int i = 0; i < kinds; ++i) {
-    const QRegularExpressionMatch match = drawn.match(table.HYOX2[i]->text());
-    if (!match.hasMatch()) return -1;
-    sum += match.captured(1).toLongLong();
+    bool ok = false;
+    sum += table.Drawn[i]->text().toLongLong(&ok);
+    if (!ok) return -1;
   }
   return sum;
 }
@@ -47,6 +45,7 @@ CommandRun VerifyEvent(const QString& folder, const QString& event, const QStrin
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     environment.remove(QString::fromLatin1(name));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // the English lines
   QProcess command;
   command.setProcessEnvironment(environment);
   command.start(QStringLiteral(POMU_PROGRAM_DIR "/pomurika"),

@@ -121,9 +121,11 @@ void AudienceScreenTest::drawingScreenFillsTheChosenDisplay() {
 
 void AudienceScreenTest::statusTableFollowsTheDisplay_data() {
   QTest::addColumn<QString>("stored");
-  QTest::addColumn<int>("rowPointSize");  // the display's height / 17
-  QTest::newRow("projector") << "HDMI-1" << 64;
-  QTest::newRow("laptop") << "DP-1" << 45;
+  // Six kinds and the headings and total in the space above the pointer's
+  // band: 1920 x 1080 rows of 109.3 pixels, 1024 x 768 of 76.8 (0.62 of a row).
+  QTest::addColumn<int>("rowPointSize");
+  QTest::newRow("projector") << "HDMI-1" << 51;
+  QTest::newRow("laptop") << "DP-1" << 36;
 }
 
 void AudienceScreenTest::statusTableFollowsTheDisplay() {

@@ -76,6 +76,9 @@ class KmenuMenuTest : public QObject {
   Q_OBJECT
  private slots:
   void barHoldsEveryCaptionInOrder();
+  void accessKeysAreUniqueInTheBarAndEachMenu();
+  void altAndLetterOpensItsMenu_data();
+  void altAndLetterOpensItsMenu();
   void customisationHides_data();
   void customisationHides();
   void withoutCustomisationNothingHides();
@@ -98,13 +101,13 @@ void KmenuMenuTest::barHoldsEveryCaptionInOrder() {
   QStringList menus;
   for (QAction* action : window.menuBar()->actions()) menus << action->text();
   QCOMPARE(menus,
-           QStringList({"プレイ(&A)", "共通(&B)", "特殊(&C)", "設定1(&C)", "設定2(&D)", "設定3(&E)",
+           QStringList({"プレイ(&A)", "共通(&B)", "特殊(&C)", "設定1(&K)", "設定2(&D)", "設定3(&E)",
                         "設定4(&F)", "設定5(&G)", "設定6(&H)", "設定7(&I)", "ヘルプ(&J)"}));
   QStringList play;
   for (QAction* action : window.menu("F00")->actions())
     play << (action->isSeparator() ? QStringLiteral("-") : action->text());
   QCOMPARE(play, QStringList({"抽選１(&A)", "抽選２(&B)", "抽選３(&C)", "抽選４(&D)", "抽選５(&E)",
-                              "抽選６(&F)", "抽選７(&G)", "-", "当選状況(&E)", "-", "終了(&Q)"}));
+                              "抽選６(&F)", "抽選７(&G)", "-", "当選状況(&H)", "-", "終了(&Q)"}));
   QCOMPARE(window.entry("SP15")->text(), QStringLiteral("ｼｭﾐﾚｰｼｮﾝ(&A)"));
   QCOMPARE(window.entry("S35")->text(), QStringLiteral("ｻｳﾝﾄﾞ(&D)"));
   QCOMPARE(window.entry("SS42")->text(), QStringLiteral("画像(&B)"));
@@ -112,6 +115,66 @@ void KmenuMenuTest::barHoldsEveryCaptionInOrder() {
   QVERIFY(window.entry("S25")->isSeparator());
   QVERIFY(window.entry("SP30")->isSeparator());
   QCOMPARE(window.windowTitle(), QStringLiteral("ぽむりか４"));
+}
+
+// The letter after '&' in a caption, upper-cased; a null character when there is none.
+static QChar AccessKey(const char* caption) {
+  const QString text = QString::fromUtf8(caption);
+  const qsizetype at = text.indexOf(u'&');
+  return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+}
+
+// The whole table: a caption without a key, or two captions sharing one in the
+// bar or in a menu, sends Alt and that letter to the wrong place.
+void KmenuMenuTest::accessKeysAreUniqueInTheBarAndEachMenu() {
+  QStringList faults;
+  const auto check = [&](const QString& where, const QList<const char*>& captions) {
+    QHash<QChar, QString> seen;
+    for (const char* caption : captions) {
+      const QChar key = AccessKey(caption);
+      const QString text = QString::fromUtf8(caption);
+      if (key.isNull())
+        faults << QStringLiteral("%1: %2 has no key").arg(where, text);
+      else if (seen.contains(key))
+        faults << QStringLiteral("%1: %2 and %3 share %4").arg(where, seen[key], text, key);
+      else
+        seen.insert(key, text);
+    }
+  };
+  QList<const char*> bar;
+  for (const KmenuMenuDef& menu : KmenuMenus()) {
+    bar << menu.caption;
+    QList<const char*> entries;
+    for (const KmenuEntryDef& entry : menu.entries)
+      if (entry.caption) entries << entry.caption;
+    check(QString::fromUtf8(menu.caption), entries);
+  }
+  check(QStringLiteral("menu bar"), bar);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void KmenuMenuTest::altAndLetterOpensItsMenu_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("menu");
+  QTest::newRow("alt+C: 特殊") << int(Qt::Key_C) << QStringLiteral("SP10");
+  QTest::newRow("alt+K: 設定1") << int(Qt::Key_K) << QStringLiteral("SS10");
+  QTest::newRow("alt+A: プレイ") << int(Qt::Key_A) << QStringLiteral("F00");
+}
+
+void KmenuMenuTest::altAndLetterOpensItsMenu() {
+  QFETCH(int, key);
+  QFETCH(QString, menu);
+  MenuProgram p;
+  Kmenu& window = p.open();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QTest::keyClick(&window, Qt::Key(key), Qt::AltModifier);
+  QTRY_VERIFY(window.menu(menu)->isVisible());
+  for (const KmenuMenuDef& other : KmenuMenus())
+    if (QString::fromLatin1(other.name) != menu)
+      QVERIFY2(!window.menu(other.name)->isVisible(), other.name);
+  window.menu(menu)->close();
 }
 
 void KmenuMenuTest::customisationHides_data() {

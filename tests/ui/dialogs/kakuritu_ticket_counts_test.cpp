@@ -228,10 +228,13 @@ void TicketCountsTest::newThenCloseBoxLeavesTheFileUnchanged() {
   QCOMPARE(dialog.TOTAL->text(), QString());
   QCOMPARE(QApplication::focusWidget(), dialog.TX1[0]);
 
+  // The close box on the changed dialog asks as 登録 does; No closes it unstored.
+  program->prompter.yesNoAnswers = {false};
   dialog.close();
   QVERIFY(!dialog.isVisible());
   QCOMPARE(program->readFile(kProbabilityFileName), before);
-  QCOMPARE(program->prompter.calls.size(), 2);
+  QCOMPARE(program->prompter.calls.size(), 3);
+  QCOMPARE(program->prompter.calls[2].text, QStringLiteral("設定を登録しますか？"));
 }
 
 void TicketCountsTest::registerSavesOnYesOnly() {

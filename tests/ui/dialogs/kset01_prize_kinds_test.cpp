@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,9 @@ class PrizeKindsTest : public QObject {
   void nameTheFileCannotHoldIsRefused_data();
   void nameTheFileCannotHoldIsRefused();
   void lookAlikesAreStoredAsWindowsCharacters();
+  void nameBoxSaysHowMuchIsLeft_data();
+  void nameBoxSaysHowMuchIsLeft();
+  void longNameInTheFileIsKeptWhole();
   void defaultNames();
   void keysMoveThroughTheRows();
 };
@@ -257,6 +261,94 @@ void PrizeKindsTest::lookAlikesAreStoredAsWindowsCharacters() {
   Register(dialog, *program);
   QCOMPARE(SavedEnvironment(*program).KindName[1], QStringLiteral("10時\uFF5E11時"));
   QVERIFY(program->readFile(kEnvironmentFileName).contains(QByteArray::fromHex("8e9e8160")));
+}
+
+void PrizeKindsTest::nameBoxSaysHowMuchIsLeft_data() {
+  // How the name reaches the box: key by key, committed at once by an input
+  // method, or pasted.
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("kept");
+  QTest::addColumn<QString>("room");  // what the line under the rows begins with
+  QTest::addColumn<bool>("warned");   // told in red that characters did not go in
+  QTest::newRow("five of eight") << "keys" << QStringLiteral("商品券３千")
+                                 << QStringLiteral("商品券３千")
+                                 << QStringLiteral("№2 の名称　5/8文字（あと3文字）") << false;
+  QTest::newRow("exactly eight") << "keys" << QStringLiteral("12345678")
+                                 << QStringLiteral("12345678")
+                                 << QStringLiteral("№2 の名称　8/8文字（あと0文字）") << false;
+  QTest::newRow("keys past the end")
+      << "keys" << QStringLiteral("2等　商品券3000円") << QStringLiteral("2等　商品券30")
+      << QStringLiteral("№2 の名称　8/8文字　8文字までです。") << true;
+  QTest::newRow("input method past the end")
+      << "input method" << QStringLiteral("参加賞　オリジナルポケットティッシュ２個")
+      << QStringLiteral("参加賞　オリジナ") << QStringLiteral("№2 の名称　8/8文字　8文字までです。")
+      << true;
+  QTest::newRow("pasted past the end")
+      << "paste" << QStringLiteral("2等　商品券3000円") << QStringLiteral("2等　商品券30")
+      << QStringLiteral("№2 の名称　8/8文字　8文字までです。") << true;
+}
+
+// A name longer than the box was cut without a word, and the cut name saved.
+// The box takes its eight characters, and the line under the rows says how
+// many are used and, when more came, that they did not go in.
+void PrizeKindsTest::nameBoxSaysHowMuchIsLeft() {
+  QFETCH(QString, entry);
+  QFETCH(QString, typed);
+  QFETCH(QString, kept);
+  QFETCH(QString, room);
+  QFETCH(bool, warned);
+  auto program = FactorySettingsProgram();
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  QLineEdit* box = dialog.TONM[1];
+  box->setFocus(Qt::TabFocusReason);
+  box->clear();
+  if (entry == "input method") {
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(box, &commit);
+  } else if (entry == "paste") {
+    QApplication::clipboard()->setText(typed);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  } else {
+    TypeKeys(box, typed);
+  }
+  QCoreApplication::processEvents();
+  QCOMPARE(box->text(), kept);
+  QVERIFY2(dialog.NameRoom->text().startsWith(room), qPrintable(dialog.NameRoom->text()));
+  QCOMPARE(dialog.NameRoom->palette().color(QPalette::WindowText) == QColor(Qt::red), warned);
+
+  MoveTo(dialog.CB1[1]);
+  Register(dialog, *program);
+  QCOMPARE(SavedEnvironment(*program).KindName[1], kept);
+}
+
+// A name the file already holds is never cut by opening the dialog and
+// registering: the box shows it whole and says it is over the length.
+void PrizeKindsTest::longNameInTheFileIsKeptWhole() {
+  auto program = FactorySettingsProgram();
+  const QString longName = QStringLiteral("参加賞　オリジナルポケットティッシュ２個");
+  program->ctx.env.KindName[5] = longName;
+  KSET01 dialog(program->ctx);
+  QVERIFY(ShowActive(dialog));
+  QCOMPARE(dialog.TONM[5]->text(), longName);
+  MoveTo(dialog.TONM[5]);
+  QVERIFY2(dialog.NameRoom->text().startsWith(QStringLiteral("№6 の名称　20/8文字（")),
+           qPrintable(dialog.NameRoom->text()));
+  MoveTo(dialog.CB1[5]);
+  Register(dialog, *program);
+  QCOMPARE(SavedEnvironment(*program).KindName[5], longName);
+
+  // Shortened, the box takes no more than eight again.
+  KSET01 again(program->ctx);
+  QVERIFY(ShowActive(again));
+  again.TONM[5]->setFocus(Qt::TabFocusReason);
+  again.TONM[5]->setCursorPosition(longName.size());
+  for (int i = 0; i < 14; ++i) QTest::keyClick(again.TONM[5], Qt::Key_Backspace);
+  QCOMPARE(again.TONM[5]->text(), QStringLiteral("参加賞　オリ"));
+  TypeKeys(again.TONM[5], QStringLiteral("ジナル"));
+  QCOMPARE(again.TONM[5]->text(), QStringLiteral("参加賞　オリジナ"));
 }
 
 void PrizeKindsTest::defaultNames() {

@@ -453,8 +453,9 @@ void BandDialogsTest::closeOrFailedSaveLeavesFileAndRecordsAsTheyWere_data() {
   QTest::addColumn<int>("mode");
   QTest::addColumn<bool>("save");
   QTest::addColumn<QStringList>("said");
-  QTest::newRow("time bands, closed") << kTimeBands << false << QStringList{};
-  QTest::newRow("count bands, closed") << kCountBands << false << QStringList{};
+  // The close box on the changed dialog asks as 登録 does; answered No.
+  QTest::newRow("time bands, closed") << kTimeBands << false << QStringList{kAskRegister};
+  QTest::newRow("count bands, closed") << kCountBands << false << QStringList{kAskRegister};
   // Clear blanked the limits; a time band on without them cannot be stored.
   QTest::newRow("time bands, save fails")
       << kTimeBands << true << QStringList{kAskRegister, Warn("データが不正です。")};
@@ -477,6 +478,8 @@ void BandDialogsTest::closeOrFailedSaveLeavesFileAndRecordsAsTheyWere() {
   TypeEntries(*dialog, {"TX3.0=0.4"});
   const ProbabilityData& edited = dialog->edited().prob;
   QCOMPARE(mode == kTimeBands ? edited.TimeBand2On : edited.CountBand2On, 0);
+  program->prompter.clear();
+  program->prompter.yesNoAnswers = {save};
   if (save)
     QTest::mouseClick(dialog->CmdUpd, Qt::LeftButton);
   else

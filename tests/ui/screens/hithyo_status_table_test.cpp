@@ -9,8 +9,10 @@
 #include "support/test_program.h"
 #include "ui/screens/screen_fakes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QtTest>
 
 namespace {
@@ -66,120 +68,136 @@ class StatusTableTest : public QObject {
   void countsLongerThanTheirFieldAreShownWhole();
   void rowsAndHint();
   void chainCodeForTheAudience();
-  void closesOnRightClickAndSpaceOnly_data();
-  void closesOnRightClickAndSpaceOnly();
+  void saveAsPngOrPdf_data();
+  void saveAsPngOrPdf();
+  void printsToThePrinterChosen();
+  void closesOnRightClickSpaceAndEscOnly_data();
+  void closesOnRightClickSpaceAndEscOnly();
   void pointerFreeFromTheMenu();
   void fromScreen1ConfinedThenTheScreensBandAgain();
   void screen1OpensItOnlyWhenIdle();
 };
 
 void StatusTableTest::pageAtDisplaySizes_data() {
-  // The rows use a monospaced face in which a half-width character advances
-  // half the font's pixel size and "　" a whole one; points are 96/72 pixels.
-  // A sample row is P spaces, N nines, "　(", N nines, ")": P + 2N + 4 halves.
-  //
-  // 1024 x 768, 6 kinds: r = 0.75 -> b = 768/9 = 85.3 -> 85; top 768 - 21.3
-  //   - 85 = 661.7 -> 662; left 1024/24 = 42.7 -> 43; width 938.7 -> 939.
-  //   F = 768/17 = 45.2 -> 45 pt = 60 px, half 30; limit 0.9 x 1024 = 921.6;
-  //   (n + 16) x 30 > 921.6 first at n = 15 (930) -> P = 14.
-  //   Rows at 768 x (i+1)/8 = 96, 192 ... 576; left 1024/20 = 51.2 -> 51.
-  // 1024 x 768, 7 kinds: F = 768/28 = 27.4 -> 27 pt = 36 px, half 18;
-  //   limit 0.4 x 1024 = 409.6; (n + 14) x 18 > 409.6 first at n = 9 (414)
-  //   -> P = 8. Right column at 51.2 + 512 = 563.2 -> 563.
-  // 1920 x 1080, 6 kinds: r = 0.5625 -> b = 108; top 1080 - 30 - 108 = 942;
-  //   left 80; width 1760. F = 63.5 -> 64 pt = 85.3 px, half 42.7 (43 when
-  //   hinted); limit 1728; (n + 16) x 42.7 > 1728 first at n = 25 -> P = 24.
-  //   Rows at 135, 270 ...; left 96.
-  // 1920 x 1080, 12 kinds: F = 38.6 -> 39 pt = 52 px, half 26; limit 768;
-  //   (n + 14) x 26 > 768 first at n = 16 (780) -> P = 15. Right column at
-  //   96 + 960 = 1056.
-  // 1280 x 1024, 6 kinds: r = 0.8 -> b = 1024/8 = 128; top 1024 - 28.4 - 128
-  //   = 867.6 -> 868; left 53.3 -> 53; width 1173.3 -> 1173. F = 60.2 -> 60 pt
-  //   = 80 px, half 40; limit 1152; (n + 16) x 40 > 1152 first at n = 13 ->
-  //   P = 12. Rows at 128, 256 ...; left 64.
+  // The pointer's band, worked out by hand:
+  // 1024 x 768: r = 0.75 -> b = 768/9 = 85.3 -> 85; top 768 - 21.3 - 85 =
+  //   661.7 -> 662; left 1024/24 = 42.7 -> 43; width 938.7 -> 939.
+  // 1920 x 1080: r = 0.5625 -> b = 108; top 1080 - 30 - 108 = 942; left 80;
+  //   width 1760.
+  // 1280 x 1024: r = 0.8 -> b = 1024/8 = 128; top 1024 - 28.4 - 128 = 867.6
+  //   -> 868; left 53.3 -> 53; width 1173.3 -> 1173.
+  // Rows: from h/24 to the band's top less h/48, (kinds + 2) rows, at most
+  // h/8 each; 1024 x 768 with 6 kinds: (646 - 32) / 8 = 76.8 -> font 76.8 x
+  //   0.62 px = 35.7 pt -> 36; 12 kinds: 614 / 14 = 43.9 -> 20 pt.
+  // 1920 x 1080, 6 kinds: (919.5 - 45) / 8 = 109.3 -> 51 pt; 12 kinds:
+  //   874.5 / 14 = 62.5 -> 29 pt. 1280 x 1024, 6 kinds: (846.3 - 42.7) / 8
+  //   = 100.5 -> 47 pt.
   QTest::addColumn<QSize>("display");
   QTest::addColumn<int>("kinds");
   QTest::addColumn<QRect>("band");
   QTest::addColumn<int>("points");
-  QTest::addColumn<int>("indent");
-  QTest::addColumn<QPoint>("row1");  // the second row
-  QTest::addColumn<QPoint>("row6");  // first row of the right column, if any
-  QTest::newRow("1024x768 one column") << QSize(1024, 768) << 6 << QRect(43, 662, 939, 85) << 45
-                                       << 14 << QPoint(51, 192) << QPoint();
-  QTest::newRow("1024x768 two columns") << QSize(1024, 768) << 7 << QRect(43, 662, 939, 85) << 27
-                                        << 8 << QPoint(51, 192) << QPoint(563, 96);
-  QTest::newRow("1920x1080 one column") << QSize(1920, 1080) << 6 << QRect(80, 942, 1760, 108) << 64
-                                        << 24 << QPoint(96, 270) << QPoint();
-  QTest::newRow("1920x1080 two columns") << QSize(1920, 1080) << 12 << QRect(80, 942, 1760, 108)
-                                         << 39 << 15 << QPoint(96, 270) << QPoint(1056, 135);
-  QTest::newRow("1280x1024 one column") << QSize(1280, 1024) << 6 << QRect(53, 868, 1173, 128) << 60
-                                        << 12 << QPoint(64, 256) << QPoint();
+  QTest::newRow("1024x768 six kinds") << QSize(1024, 768) << 6 << QRect(43, 662, 939, 85) << 36;
+  QTest::newRow("1024x768 twelve kinds") << QSize(1024, 768) << 12 << QRect(43, 662, 939, 85) << 20;
+  QTest::newRow("1920x1080 six kinds") << QSize(1920, 1080) << 6 << QRect(80, 942, 1760, 108) << 51;
+  QTest::newRow("1920x1080 twelve kinds")
+      << QSize(1920, 1080) << 12 << QRect(80, 942, 1760, 108) << 29;
+  QTest::newRow("1280x1024 six kinds") << QSize(1280, 1024) << 6 << QRect(53, 868, 1173, 128) << 47;
 }
 
+// Headings, a row per kind with set, drawn and left, and the total, in
+// columns that line up, all above the pointer's band.
 void StatusTableTest::pageAtDisplaySizes() {
   QFETCH(QSize, display);
   QFETCH(int, kinds);
   QFETCH(QRect, band);
   QFETCH(int, points);
-  QFETCH(int, indent);
-  QFETCH(QPoint, row1);
-  QFETCH(QPoint, row6);
   Table s(display, kinds);
   s.t.ctx.prob.SetCount[1] = 120;
   s.t.ctx.prob.DrawnCount[1] = 15;
   const auto table = s.open();
+  table->show();
 
   QCOMPARE(table->geometry(), QRect(QPoint(0, 0), display));
   QCOMPARE(table->cursorBand(), band);
   QCOMPARE(table->rowPointSize(), points);
-  QCOMPARE(table->indent(), indent);
-  QCOMPARE(table->HYOX1[1]->pos(), row1);
-  QCOMPARE(table->HYOX2[1]->pos(), row1);
-  if (!row6.isNull()) QCOMPARE(table->HYOX1[6]->pos(), row6);
+  QStringList headings;
+  for (QLabel* heading : table->Headings) headings << heading->text();
+  QCOMPARE(headings, QStringList({"景品", "本数", "当選", "残り"}));
+  QCOMPARE(table->HYOX1[1]->text(), s.t.ctx.env.KindName[1]);
+  QCOMPARE(table->HYOX2[1]->text(), QStringLiteral("120"));
+  QCOMPARE(table->Drawn[1]->text(), QStringLiteral("15"));
+  QCOMPARE(table->Left[1]->text(), QStringLiteral("105"));
 
-  const int n = kinds > 6 ? 5 : 6;
-  const QString spaces(indent, QLatin1Char(' '));
-  QCOMPARE(table->HYOX2[1]->text(), spaces + QString(n - 3, QLatin1Char(' ')) +
-                                        QStringLiteral("120　(") +
-                                        QString(n - 2, QLatin1Char(' ')) + QStringLiteral("15)"));
-  QVERIFY(table->HYOX2[1]->font().underline());
-  QVERIFY(!table->HYOX1[1]->font().underline());
-  // The counts end near the right end of the row's space, short of the limit.
-  const double limit = display.width() * (kinds > 6 ? 8.0 : 18.0) / 20;
-  const int end = table->HYOX2[1]->x() + table->HYOX2[1]->width() - row1.x();
-  QVERIFY2(end <= limit && end > limit - 3 * points, qPrintable(QString::number(end)));
+  qint64 set = 0, drawn = 0;
+  for (int i = 0; i < kinds; ++i) {
+    set += s.t.ctx.prob.SetCount[i];
+    drawn += s.t.ctx.prob.DrawnCount[i];
+  }
+  QCOMPARE(table->Total[0]->text(), QStringLiteral("合計"));
+  QCOMPARE(table->Total[1]->text(), QString::number(set));
+  QCOMPARE(table->Total[2]->text(), QString::number(drawn));
+  QCOMPARE(table->Total[3]->text(), QString::number(set - drawn));
+
+  // Rows go down one under the other; every count column ends where its
+  // heading does; names end before the counts; the total stays above the band.
+  int lastTop = table->Headings[0]->y();
+  for (int i = 0; i < kinds; ++i) {
+    QVERIFY(table->HYOX1[i]->y() > lastTop);
+    lastTop = table->HYOX1[i]->y();
+    QCOMPARE(table->HYOX2[i]->geometry().right(), table->Headings[1]->geometry().right());
+    QCOMPARE(table->Drawn[i]->geometry().right(), table->Headings[2]->geometry().right());
+    QCOMPARE(table->Left[i]->geometry().right(), table->Headings[3]->geometry().right());
+    QVERIFY(table->HYOX1[i]->geometry().right() < table->HYOX2[i]->x());
+  }
+  QVERIFY(table->Total[0]->y() > lastTop);
+  QVERIFY(table->Total[3]->geometry().bottom() < band.top());
+  QVERIFY(table->Total[3]->geometry().right() < display.width());
 }
 
 void StatusTableTest::countsLongerThanTheirFieldAreShownWhole_data() {
   QTest::addColumn<int>("kinds");
   QTest::addColumn<int>("set");
-  QTest::addColumn<int>("width");
-  QTest::newRow("seven digits in one column") << 6 << 1234567 << 7;
-  QTest::newRow("six digits in two columns") << 7 << 123456 << 6;
-  QTest::newRow("fits in one column") << 6 << 999999 << 6;
-  QTest::newRow("fits in two columns") << 7 << 99999 << 5;
+  QTest::addColumn<QString>("name");
+  QTest::newRow("seven digits, six kinds") << 6 << 1234567 << QStringLiteral("１等");
+  QTest::newRow("ten digits, twelve kinds") << 12 << 2000000000 << QStringLiteral("１等");
+  QTest::newRow("a long name") << 6 << 10
+                               << QStringLiteral("参加賞　オリジナルポケットティッシュ２個");
+  QTest::newRow("a long name, twelve kinds")
+      << 12 << 10 << QStringLiteral("参加賞　オリジナルポケットティッシュ２個");
 }
 
+// A count is never cut; a name is made smaller to fit before its end is cut,
+// and the counts beside it keep their place.
 void StatusTableTest::countsLongerThanTheirFieldAreShownWhole() {
   QFETCH(int, kinds);
   QFETCH(int, set);
-  QFETCH(int, width);
+  QFETCH(QString, name);
   Table s({1024, 768}, kinds);
+  s.t.ctx.env.KindName[2] = name;
   s.t.ctx.prob.SetCount[2] = set;
+  s.t.ctx.prob.SetCount[3] = set;
   s.t.ctx.prob.DrawnCount[2] = 7;
   const auto table = s.open();
-  QCOMPARE(table->countWidth(), width);
-  const QString spaces(table->indent(), QLatin1Char(' '));
-  QCOMPARE(table->HYOX2[2]->text(), spaces + QString::number(set) + QStringLiteral("　(") +
-                                        QString::number(7).rightJustified(width) +
-                                        QLatin1Char(')'));
-  // Every row keeps the same field width, so the columns stay aligned.
-  QCOMPARE(table->HYOX2[0]->text(),
-           spaces + QString::number(1).rightJustified(width) + QStringLiteral("　(") +
-               QString::number(0).rightJustified(width) + QLatin1Char(')'));
-  // The indent gave way: the widened row still ends within its space.
-  const double limit = 1024 * (kinds > 6 ? 8.0 : 18.0) / 20;
-  QVERIFY(table->HYOX2[2]->width() <= limit);
+  QCOMPARE(table->HYOX2[2]->text(), QString::number(set));
+  QCOMPARE(table->Left[2]->text(), QString::number(set - 7));
+  for (QLabel* count : {table->HYOX2[2], table->Left[2], table->Total[1]})
+    QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(count->text()) <= count->width(),
+             qPrintable(count->text()));
+  // Two counts of two thousand million add up in 64 bits.
+  qint64 total = 0;
+  for (int i = 0; i < kinds; ++i) total += s.t.ctx.prob.SetCount[i];
+  QCOMPARE(table->Total[1]->text(), QString::number(total));
+
+  QLabel* shown = table->HYOX1[2];
+  const int room = shown->width();
+  QVERIFY(QFontMetrics(shown->font()).horizontalAdvance(shown->text()) <= room);
+  if (QFontMetrics(table->HYOX1[0]->font()).horizontalAdvance(name) <= room) {
+    QCOMPARE(shown->text(), name);
+  } else {
+    // Smaller than the other names, and cut only when even that is too wide.
+    QVERIFY(shown->font().pointSizeF() < table->HYOX1[0]->font().pointSizeF());
+    QVERIFY(shown->text() == name || shown->text().endsWith(QChar(0x2026)));
+  }
 }
 
 void StatusTableTest::rowsAndHint() {
@@ -189,10 +207,9 @@ void StatusTableTest::rowsAndHint() {
       s.t.ctx.env.Screen1KeyHint = hint;
       const auto table = s.open();
       table->show();
-      for (int i = 0; i < 12; ++i) {
-        QCOMPARE(table->HYOX1[i]->isVisible(), i < kinds);
-        QCOMPARE(table->HYOX2[i]->isVisible(), i < kinds);
-      }
+      for (int i = 0; i < 12; ++i)
+        for (QLabel* cell : {table->HYOX1[i], table->HYOX2[i], table->Drawn[i], table->Left[i]})
+          QCOMPARE(cell->isVisible(), i < kinds);
       QCOMPARE(table->HYOX1[0]->text(), s.t.ctx.env.KindName[0]);
       QCOMPARE(table->Label1->isVisible(), hint == -1);
       if (hint == -1) {
@@ -205,7 +222,7 @@ void StatusTableTest::rowsAndHint() {
   }
 }
 
-void StatusTableTest::closesOnRightClickAndSpaceOnly_data() {
+void StatusTableTest::closesOnRightClickSpaceAndEscOnly_data() {
   QTest::addColumn<QString>("input");
   QTest::addColumn<bool>("closes");
   QTest::newRow("right click on the page") << "right page" << true;
@@ -213,12 +230,12 @@ void StatusTableTest::closesOnRightClickAndSpaceOnly_data() {
   QTest::newRow("right click on the counts") << "right counts" << true;
   QTest::newRow("Space") << "Space" << true;
   QTest::newRow("left click") << "left name" << false;
-  QTest::newRow("Esc") << "Esc" << false;
+  QTest::newRow("Esc") << "Esc" << true;
   QTest::newRow("Enter") << "Enter" << false;
   QTest::newRow("a letter") << "A" << false;
 }
 
-void StatusTableTest::closesOnRightClickAndSpaceOnly() {
+void StatusTableTest::closesOnRightClickSpaceAndEscOnly() {
   QFETCH(QString, input);
   QFETCH(bool, closes);
   Table s;
@@ -226,7 +243,7 @@ void StatusTableTest::closesOnRightClickAndSpaceOnly() {
   table->show();
   QVERIFY(QTest::qWaitForWindowExposed(table.get()));
   const QPoint name = table->HYOX1[3]->geometry().topLeft() + QPoint(5, 5);
-  const QPoint counts = table->HYOX2[3]->geometry().topRight() + QPoint(-5, 5);
+  const QPoint counts = table->Left[3]->geometry().topRight() + QPoint(-5, 5);
   if (input == "right page") QTest::mouseClick(table.get(), Qt::RightButton, {}, QPoint(5, 5));
   if (input == "right name") QTest::mouseClick(table.get(), Qt::RightButton, {}, name);
   if (input == "right counts") QTest::mouseClick(table.get(), Qt::RightButton, {}, counts);
@@ -359,6 +376,78 @@ void StatusTableTest::chainCodeForTheAudience() {
   QVERIFY(!page->LabelCode->isHidden());
   QVERIFY(page->LabelCode->x() < 1024 / 2);
   QVERIFY(page->LabelCode->geometry().bottom() < 768);
+  // Large enough to photograph from the back of the room: most of the
+  // pointer's band high (85 pixels at 1024 x 768), whole, and clear of the buttons.
+  QVERIFY2(page->LabelCode->font().pixelSize() >= 85 / 2,
+           qPrintable(QString::number(page->LabelCode->font().pixelSize())));
+  QVERIFY(QFontMetrics(page->LabelCode->font()).horizontalAdvance(page->LabelCode->text()) <=
+          page->LabelCode->width());
+  QVERIFY(page->LabelCode->geometry().right() < page->SaveButton->x());
+  QVERIFY(page->LabelCode->geometry().bottom() <= page->cursorBand().bottom());
+}
+
+void StatusTableTest::saveAsPngOrPdf_data() {
+  QTest::addColumn<QString>("chosen");  // "": cancelled
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<QByteArray>("starts");
+  QTest::newRow("a name without its ending") << "当選状況"
+                                             << "当選状況.png" << QByteArray("\x89PNG");
+  QTest::newRow("png") << "table.PNG"
+                       << "table.PNG" << QByteArray("\x89PNG");
+  QTest::newRow("pdf") << "table.pdf"
+                       << "table.pdf" << QByteArray("%PDF");
+  QTest::newRow("cancelled") << ""
+                             << "" << QByteArray();
+}
+
+void StatusTableTest::saveAsPngOrPdf() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, written);
+  QFETCH(QByteArray, starts);
+  Table s;
+  s.t.ctx.run.LogPath = s.t.path(kLogFileName);
+  QVERIFY(WriteLogRecord(s.t.ctx, 1, 2, 0));
+  s.t.prompter.fileAnswers = {chosen.isEmpty() ? std::nullopt
+                                               : std::optional<QString>(s.t.path(chosen))};
+  const auto table = s.open();
+  table->show();
+  QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+  QTest::mouseClick(table->SaveButton, Qt::LeftButton);
+  QVERIFY(table->isVisible());  // saving does not close the table
+  if (written.isEmpty()) {
+    QCOMPARE(s.t.prompter.calls.size(), 1);  // the file dialog only
+    return;
+  }
+  const QByteArray bytes = s.t.readFile(written);
+  QVERIFY2(bytes.startsWith(starts), qPrintable(written));
+  if (starts.startsWith("\x89PNG")) {
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, "PNG"));
+    QCOMPARE(image.size(), QSize(1024, 768));
+  }
+  QVERIFY2(s.t.prompter.texts().last().startsWith(QStringLiteral("保存しました。")),
+           qPrintable(s.t.prompter.texts().join(u'|')));
+}
+
+// 印刷 sends the table to the printer the operator chose, and nothing when
+// the print dialog is closed.
+void StatusTableTest::printsToThePrinterChosen() {
+  for (bool chosen : {true, false}) {
+    Table s;
+    const QString out = s.t.path(QStringLiteral("printed.pdf"));
+    const auto table = s.open();
+    table->setPrinterChoice([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(out);
+      return chosen;
+    });
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    QTest::mouseClick(table->PrintButton, Qt::LeftButton);
+    QCOMPARE(QFile::exists(out), chosen);
+    if (chosen) QVERIFY(s.t.readFile(QStringLiteral("printed.pdf")).startsWith("%PDF"));
+    QVERIFY(s.t.prompter.calls.isEmpty());
+  }
 }
 
 QTEST_MAIN(StatusTableTest)

@@ -53,7 +53,7 @@ void BehaviourSettingsTest::loadShowsTheStoredSettings() {
   program->ctx.env.StopByClick = 0;
   KSET04 dialog(program->ctx);
   QVERIFY(ShowActive(dialog));
-  QCOMPARE(Labels(dialog), (QStringList{"  5", "  4", "  2", "  3", " 50", " 50", " 50"}));
+  QCOMPARE(Labels(dialog), (QStringList{"  5", "  4", "  2", "  3", " 50", " 50", " 50 %"}));
   const int bars[6] = {5, 4, 2, 3, 50, 50};
   for (int i = 0; i < 6; ++i) QCOMPARE(dialog.VS1[i]->bar->value(), bars[i]);
   QVERIFY(dialog.Op1->isChecked());
@@ -83,7 +83,7 @@ void BehaviourSettingsTest::twoChoiceBarSetsTheThreeChoiceShare() {
   for (int i = 0; i < 2; ++i) QTest::keyClick(dialog.VS1[5]->bar, Qt::Key_PageUp);
   QCOMPARE(dialog.VS1[5]->bar->value(), 30);
   QCOMPARE(dialog.LBX[5]->text(), QStringLiteral(" 30"));
-  QCOMPARE(dialog.LBX[6]->text(), QStringLiteral(" 70"));
+  QCOMPARE(dialog.LBX[6]->text(), QStringLiteral(" 70 %"));
   Register(dialog, *program);
   QCOMPARE(SavedEnvironment(*program).ReachTwoChoicePercent, 30);
 }

@@ -125,8 +125,10 @@ void StepIntervalSettingsTest::barsAndInitialValuesAreStoredOnlyByRegister() {
     dialog->VS2[0]->bar->setFocus();
     QTest::keyClick(dialog->VS2[0]->bar, Qt::Key_PageUp);  // one large step down
     QCOMPARE(dialog->LZ[0]->text(), QStringLiteral("57"));
-    dialog->close();
+    dialog->close();  // asks as 登録 does; unanswered, that is No
+    QCOMPARE(program->prompter.texts(), QStringList{QStringLiteral("設定を登録しますか？")});
     QCOMPARE(program->readFile(kEnvironmentFileName), file);
+    program->prompter.clear();
   }
   auto dialog = c.open(program->ctx);
   QVERIFY(ShowActive(*dialog));

@@ -194,8 +194,8 @@ void SimulationDialogTest::declinedAtTheStartClosesWithoutWriting() {
   QTRY_VERIFY(!dialog.isVisible());
   QCOMPARE(program->prompter.calls.size(), 1);
   QCOMPARE(program->prompter.calls[0].text,
-           QStringLiteral("抽選が途中です。\n抽選テストをすると途中までのデータが消えます。\n"
-                          "よろしいですか？"));
+           QStringLiteral("抽選が途中です。\n抽選テストは今の残りの本数で行います。\n"
+                          "この画面を閉じると、本数は今の状態に戻ります。\nよろしいですか？"));
   QCOMPARE(program->prompter.calls[0].title, QStringLiteral("確認"));
   QCOMPARE(program->readFile(kProbabilityFileName), opening);
 }

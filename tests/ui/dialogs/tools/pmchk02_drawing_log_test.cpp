@@ -89,9 +89,13 @@ void DrawingLogDialogTest::listShowsTheRecordsOnlyWhenLogging() {
   QCOMPARE(dialog.CB1->itemText(12), QStringLiteral("12以上"));
   QCOMPARE(dialog.rowCount(), rows);
   if (rows >= 2) {
-    // Draw number 6, kind 3, two spaces and the date-time as stored (20), reach 3 and 3.
-    QCOMPARE(dialog.line(0), QStringLiteral("     1  6  2015/03/01 9:05:07  ") + "   " + "   ");
-    QCOMPARE(dialog.line(1), QStringLiteral("     2  1  2015/03/01 9:06:10  ") + "  R" + "  2");
+    // Draw number 6, kind 3, two spaces and the date-time as stored (20), reach 3 and 3,
+    // then the kind's name.
+    const EnvironmentData& e = program->ctx.env;
+    QCOMPARE(dialog.line(0), QStringLiteral("     1  6  2015/03/01 9:05:07  ") + "   " + "   " +
+                                 "  " + e.KindName[5]);
+    QCOMPARE(dialog.line(1), QStringLiteral("     2  1  2015/03/01 9:06:10  ") + "  R" + "  2" +
+                                 "  " + e.KindName[0]);
   }
   if (rows == 0) {
     // Nothing listed, nothing to export, whatever the file holds.
