@@ -26,9 +26,17 @@ struct SoundWant {
   bool ending = false;
 };
 
+// The only event either side posts to the other. It carries nothing: what
+// it is about is read under the lock, where the hand-over of every value is
+// plain to see (and to ThreadSanitizer, which does not see inside Qt).
+void PostNotice(QObject* receiver) {
+  QCoreApplication::postEvent(receiver, new QEvent(QEvent::User));
+}
+
 }  // namespace
 
-// The want handed from the window's thread to the sound thread, under the lock.
+// The want handed from the window's thread to the sound thread, and the end
+// notices handed back, under the lock.
 struct SoundWish {
   std::mutex mutex;
   SoundWant want;
@@ -36,7 +44,20 @@ struct SoundWish {
   bool applyQueued = false;
   // Where end notices go; null once the player is gone.
   QObject* home = nullptr;
-  std::function<void(quint64 session)> ended;
+  // The session whose playback ran to its end last.
+  quint64 endedSession = 0;
+};
+
+// The player's side on the window's thread: takes the end notices.
+class SoundHome final : public QObject {
+ public:
+  explicit SoundHome(SoundWorkerPlayer& player) : player_(player) {}
+
+ protected:
+  void customEvent(QEvent*) override { player_.takeEndNotice(); }
+
+ private:
+  SoundWorkerPlayer& player_;
 };
 
 // The sound thread's side: owns the back end and applies the wishes.
@@ -45,6 +66,10 @@ class SoundThreadSide final : public QObject {
   SoundThreadSide(std::shared_ptr<SoundWish> wish, SoundWorkerPlayer::BackEndMaker make)
       : wish_(std::move(wish)), make_(std::move(make)) {}
 
+ protected:
+  void customEvent(QEvent*) override { apply(); }
+
+ private:
   void apply() {
     SoundWant w;
     {
@@ -78,14 +103,12 @@ class SoundThreadSide final : public QObject {
     }
   }
 
- private:
   // On the sound thread, from the back end.
   void tellEnded() {
-    const quint64 session = session_;
     const std::lock_guard lock(wish_->mutex);
     if (!wish_->home) return;
-    QMetaObject::invokeMethod(
-        wish_->home, [wish = wish_, session] { wish->ended(session); }, Qt::QueuedConnection);
+    wish_->endedSession = session_;
+    PostNotice(wish_->home);
   }
 
   std::shared_ptr<SoundWish> wish_;
@@ -139,14 +162,10 @@ bool FinishSoundThreads(std::chrono::milliseconds limit) {
 }
 
 SoundWorkerPlayer::SoundWorkerPlayer(BackEndMaker makeBackEnd)
-    : wish_(std::make_shared<SoundWish>()), home_(std::make_unique<QObject>()) {
+    : wish_(std::make_shared<SoundWish>()), home_(std::make_unique<SoundHome>(*this)) {
   SoundThreads& all = AllSoundThreads();
   all.reap();
   wish_->home = home_.get();
-  wish_->ended = [this](quint64 session) {
-    // A notice from a sound closed since is not this one's end.
-    if (open_ && session == session_) reportEnded();
-  };
   auto* thread = new QThread;
   thread->setObjectName(QStringLiteral("pomurika sound"));
   side_ = new SoundThreadSide(wish_, std::move(makeBackEnd));
@@ -216,6 +235,15 @@ void SoundWorkerPlayer::send() {
   if (wish_->applyQueued) return;
   wish_->applyQueued = true;
   // side_ lives until it has applied the ending, which is the last wish sent.
-  QMetaObject::invokeMethod(
-      side_, [side = side_] { side->apply(); }, Qt::QueuedConnection);
+  PostNotice(side_);
+}
+
+void SoundWorkerPlayer::takeEndNotice() {
+  quint64 session = 0;
+  {
+    const std::lock_guard lock(wish_->mutex);
+    session = wish_->endedSession;
+  }
+  // A notice from a sound closed since is not this one's end.
+  if (open_ && session == session_) reportEnded();
 }

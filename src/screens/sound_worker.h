@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-class QObject;
 struct SoundWish;
+class SoundHome;
 class SoundThreadSide;
 
 // A player whose back end lives on a thread of its own. The audio back end
@@ -40,12 +40,15 @@ class SoundWorkerPlayer final : public SoundPlayer {
   QString fileName() const override { return file_; }
 
  private:
+  friend class SoundHome;
   void send();
+  // On the window's thread: a playback has ended on the sound thread.
+  void takeEndNotice();
 
   std::shared_ptr<SoundWish> wish_;
   SoundThreadSide* side_ = nullptr;
   // Receives the end notices of the sound thread on the window's thread.
-  std::unique_ptr<QObject> home_;
+  std::unique_ptr<SoundHome> home_;
   QString file_;
   bool open_ = false;
   quint64 session_ = 0;

@@ -1,17 +1,22 @@
 // A sound module whose back end blocks for good at one chosen step, as an
 // audio server that stops answering does (a lock that is never released).
 // The test loads it through the same seam as the real module and chooses the
-// step through the functions below.
+// step through the functions below; in a copy of the program (renamed to
+// pomurika_sound.so beside it) POMU_BLOCK_SOUND_AT chooses it.
 #include "screens/sound_player.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
 // 0: making the player, 1: open, 2: play, 3: close; any other: never.
-std::atomic<int> blockingStep{-1};
+std::atomic<int> blockingStep{[] {
+  const char* step = std::getenv("POMU_BLOCK_SOUND_AT");
+  return step ? std::atoi(step) : -1;
+}()};
 std::atomic<int> heldCalls{0};
 
 void MayBlockAt(int step) {
