@@ -170,15 +170,13 @@ SoundWorkerPlayer::SoundWorkerPlayer(BackEndMaker makeBackEnd)
   thread->setObjectName(QStringLiteral("pomurika sound"));
   side_ = new SoundThreadSide(wish_, std::move(makeBackEnd));
   side_->moveToThread(thread);
+  static const bool finishedAtExit = [] {
+    qAddPostRoutine(FinishSoundThreadsAtExit);
+    return true;
+  }();
+  (void)finishedAtExit;
   {
     const std::lock_guard lock(all.mutex);
-    if (all.threads.empty()) {
-      static const bool registered = [] {
-        qAddPostRoutine(FinishSoundThreadsAtExit);
-        return true;
-      }();
-      (void)registered;
-    }
     all.threads.push_back(thread);
   }
   thread->start();

@@ -8,6 +8,7 @@
 #include "ui/screens/held_fixture.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <dlfcn.h>
 
@@ -63,6 +64,50 @@ class FreezeWatch {
   std::condition_variable woken_;
   bool done_ = false;
   std::thread thread_;
+};
+
+// A back end whose open waits at a gate the test opens, logging every call.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  QStringList calls;
+
+  QStringList log() {
+    const std::lock_guard lock(mutex);
+    return calls;
+  }
+  void release() {
+    {
+      const std::lock_guard lock(mutex);
+      open = true;
+    }
+    opened.notify_all();
+  }
+};
+
+class GatedSoundPlayer final : public SoundPlayer {
+ public:
+  explicit GatedSoundPlayer(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  void open(const QString& file) override {
+    std::unique_lock lock(gate_->mutex);
+    gate_->opened.wait(lock, [this] { return gate_->open; });
+    gate_->calls << QStringLiteral("open ") + file;
+    file_ = file;
+  }
+  void play() override { note(QStringLiteral("play")); }
+  void close() override { note(QStringLiteral("close")); }
+  bool isOpen() const override { return !file_.isEmpty(); }
+  QString fileName() const override { return file_; }
+
+ private:
+  void note(const QString& call) {
+    const std::lock_guard lock(gate_->mutex);
+    gate_->calls << call;
+  }
+
+  std::shared_ptr<Gate> gate_;
+  QString file_;
 };
 
 template <class Screen>
@@ -121,6 +166,34 @@ class BlockedSoundTest : public QObject {
     QFETCH(int, step);
     OnScreenClass(screenNo,
                   [this, step]<class Screen>() { DrawWhileTheSoundIsHeld<Screen>(module, step); });
+  }
+
+  // A back end held at an open comes free: the sound starts if it is still in
+  // time, and is dropped if not; the next sound plays either way.
+  void aLateSoundIsSkipped_data() {
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("free in time") << 100 << QStringList{"open a.wav", "play", "close"};
+    QTest::newRow("free too late")
+        << static_cast<int>(kSoundStartLimit.count()) + 500 << QStringList{"open a.wav", "close"};
+  }
+
+  void aLateSoundIsSkipped() {
+    QFETCH(int, heldMs);
+    QFETCH(QStringList, calls);
+    auto gate = std::make_shared<Gate>();
+    SoundWorkerPlayer player([gate] { return std::make_unique<GatedSoundPlayer>(gate); });
+    player.open(QStringLiteral("a.wav"));
+    player.play();
+    QThread::msleep(static_cast<unsigned long>(heldMs));
+    gate->release();
+    QTRY_COMPARE(gate->log().value(0), QStringLiteral("open a.wav"));
+    player.close();
+    QTRY_COMPARE(gate->log(), calls);
+    player.open(QStringLiteral("b.wav"));
+    player.play();
+    const QStringList next = calls + QStringList{"open b.wav", "play"};
+    QTRY_COMPARE(gate->log(), next);
   }
 
   // The program ends, its sound thread still held: the same test as a
