@@ -1,5 +1,7 @@
 #include "screens/sound_module.h"
 
+#include "screens/sound_worker.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +59,28 @@ NewPlayer* EntryPoint(const QString& modulePath) {
   return entry;
 }
 
+// The audio outputs GStreamer may pick by itself and this program never
+// wants unless the operator set them up: the JACK elements, and the OpenAL
+// sink, which GStreamer tries when neither PulseAudio (or PipeWire through
+// it) nor ALSA answers, and which then opens a JACK client; with a lock left
+// in JACK's shared-memory registry by a killed program, that client waits
+// for good.
+constexpr const char* kUnwantedOutputs[] = {"openalsink", "jackaudiosink", "jackaudiosrc",
+                                            "jackdeviceprovider"};
+
 }  // namespace
+
+void ChooseAudioOutput() {
+  const QByteArray given = qgetenv("GST_PLUGIN_FEATURE_RANK");
+  QByteArrayList ranks = given.isEmpty() ? QByteArrayList() : given.split(',');
+  QByteArrayList named;
+  for (const QByteArray& rank : ranks) named << rank.left(rank.indexOf(':')).trimmed();
+  for (const char* output : kUnwantedOutputs) {
+    // A rank the operator gave is theirs.
+    if (!named.contains(output)) ranks << QByteArray(output) + ":NONE";
+  }
+  qputenv("GST_PLUGIN_FEATURE_RANK", ranks.join(','));
+}
 
 QString FindSoundModule(const QString& programFolder) {
   const QDir folder(programFolder);
@@ -71,7 +94,10 @@ QString FindSoundModule(const QString& programFolder) {
 }
 
 std::unique_ptr<SoundPlayer> MakeSoundPlayer(const QString& modulePath) {
-  if (NewPlayer* entry = EntryPoint(modulePath)) return std::unique_ptr<SoundPlayer>(entry());
+  if (NewPlayer* entry = EntryPoint(modulePath)) {
+    return std::make_unique<SoundWorkerPlayer>(
+        [entry] { return std::unique_ptr<SoundPlayer>(entry()); });
+  }
   return std::make_unique<SilentSoundPlayer>();
 }
 

@@ -3,7 +3,8 @@
 // says nothing, and so does the silent player of a missing or broken module;
 // on a machine with sound, WAV and MIDI play to their end, the end is
 // reported and they play again. The module is found beside the executable
-// and where the package installs it.
+// and where the package installs it. GStreamer is kept off JACK and OpenAL
+// unless the operator ranked them.
 #include "screens/sound_module.h"
 
 #include <QAudioDevice>
@@ -52,6 +53,8 @@ class QtSoundPlayerTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // As the program does before anything loads GStreamer.
+    ChooseAudioOutput();
     QVERIFY(dir.isValid());
     write("tone.wav", ToneWav());
     write("note.mid", NoteMidi());
@@ -88,6 +91,36 @@ class QtSoundPlayerTest : public QObject {
     }
     QCOMPARE(FindSoundModule(root.filePath(QStringLiteral("bin"))),
              found.isEmpty() ? QString() : QDir::cleanPath(root.filePath(found)));
+  }
+
+  void keepsOffJackUnlessTheOperatorRanksIt_data() {
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("chosen");
+    const QByteArray ours =
+        "openalsink:NONE,jackaudiosink:NONE,jackaudiosrc:NONE,"
+        "jackdeviceprovider:NONE";
+    QTest::newRow("nothing given") << QByteArray() << ours;
+    QTest::newRow("other ranks kept")
+        << QByteArray("vaapidecodebin:NONE") << "vaapidecodebin:NONE," + ours;
+    QTest::newRow("the operator's JACK sink")
+        << QByteArray("jackaudiosink:PRIMARY+20")
+        << QByteArray(
+               "jackaudiosink:PRIMARY+20,openalsink:NONE,jackaudiosrc:NONE,"
+               "jackdeviceprovider:NONE");
+    QTest::newRow("all ranked by the operator")
+        << QByteArray("openalsink:MAX, jackaudiosink:MAX,jackaudiosrc:MAX,jackdeviceprovider:MAX")
+        << QByteArray("openalsink:MAX, jackaudiosink:MAX,jackaudiosrc:MAX,jackdeviceprovider:MAX");
+  }
+
+  void keepsOffJackUnlessTheOperatorRanksIt() {
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, chosen);
+    const QByteArray before = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    qputenv("GST_PLUGIN_FEATURE_RANK", given);
+    ChooseAudioOutput();
+    const QByteArray after = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    qputenv("GST_PLUGIN_FEATURE_RANK", before);
+    QCOMPARE(after, chosen);
   }
 
   void commandsReturnAtOnceWhateverTheFile_data() {

@@ -22,7 +22,9 @@ struct ScriptedDraw {
 
 template <class Screen>
 struct ScreenFixture {
-  explicit ScreenFixture(const std::function<void(EnvironmentData&)>& adjust = {}) {
+  // The sound is recorded unless a player is given.
+  explicit ScreenFixture(const std::function<void(EnvironmentData&)>& adjust = {},
+                         std::unique_ptr<SoundPlayer> player = {}) {
     EnvironmentData& e = t.ctx.env;
     ApplyEnvironmentFactoryValues(e, t.ctx.programFolder);
     e.ScreenWidth = 1024;
@@ -43,8 +45,11 @@ struct ScreenFixture {
     t.ctx.prob.RemainingCount = 100;
     SaveProbabilityData(t.ctx);
 
-    auto player = std::make_unique<RecordingSoundPlayer>();
-    sound = player.get();
+    if (!player) {
+      auto recording = std::make_unique<RecordingSoundPlayer>();
+      sound = recording.get();
+      player = std::move(recording);
+    }
     DrawScreenServices services{[this] { return scriptedDraw(); }, std::move(player),
                                 std::make_unique<FakeCursorControl>(cursor), true};
     screen = std::make_unique<Screen>(t.ctx, std::move(services));
@@ -78,7 +83,7 @@ struct ScreenFixture {
   void key(Qt::Key k) { QTest::keyClick(screen.get(), k); }
 
   TestProgram t;
-  RecordingSoundPlayer* sound = nullptr;
+  RecordingSoundPlayer* sound = nullptr;  // null when a player was given
   PointerRecord cursor;
   std::unique_ptr<Screen> screen;
   std::unique_ptr<TimerDriver> driver;
