@@ -118,8 +118,8 @@ void KSET03::registerSettings() {
       [this] {
         for (int row = 0; row < kRows; ++row) ctx_.env.SoundFiles[row] = sxdtxt[row]->text();
         if (session_.commitEnvironment()) return true;
-        // The save has said what went wrong; the shared settings are unchanged.
-        ctx_.prompter.message(QStringLiteral("データが不正です。"), MessageIcon::Warning);
+        // The save has said what went wrong, with the file, folder and cause;
+        // a second box would only blur it. The shared settings are unchanged.
         reject();
         return false;
       },

@@ -163,9 +163,13 @@ void SoundSettingsTest::failedSaveSaysSoAndCloses() {
   program->prompter.yesNoAnswers = {true};
   QTest::mouseClick(dialog.CmdUpd, Qt::LeftButton);
 
-  QCOMPARE(Said(program->prompter).last(),
-           Say(QStringLiteral("データが不正です。"), MessageIcon::Warning));
-  QVERIFY(!program->prompter.texts().contains(QStringLiteral("登録しました。")));
+  // One message for the one fault: the save's own, naming the settings file.
+  const QStringList texts = program->prompter.texts();
+  QCOMPARE(texts.size(), 2);  // the question, then the failed save
+  QVERIFY2(texts.last().startsWith(QStringLiteral("環境データを保存できません！")),
+           qPrintable(texts.last()));
+  QVERIFY(!texts.contains(QStringLiteral("データが不正です。")));
+  QVERIFY(!texts.contains(QStringLiteral("登録しました。")));
   QVERIFY(!dialog.isVisible());
   QCOMPARE(program->ctx.env, before);
 }
