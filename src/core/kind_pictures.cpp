@@ -191,7 +191,7 @@ QByteArray DrumPictureStamp(const EnvironmentData& e, QSize cellSize) {
 bool DrumStripsFitKinds(const ProgramContext& ctx) {
   QByteArray stored;
   const QString path = ctx.filePath(kDrumStampFileName);
-  if (!ReadRegularFile(path, stored, nullptr, ctx.files(), 64 * 1024)) return false;
+  if (!ReadRegularFile(path, stored, nullptr, ctx.files(), qint64{64} * 1024)) return false;
   return stored == DrumPictureStamp(ctx.env, DrumStripCellSize(ctx));
 }
 

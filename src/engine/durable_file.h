@@ -123,7 +123,7 @@ bool ReadRegularFile(const QString& path, QByteArray& bytes, FileFailure* failur
 // "pomushared.ini": a few named values) can hold; the bound its reader
 // gives ReadRegularFile, so that a file of gigabytes in its place is refused
 // at once instead of read.
-inline constexpr qint64 kSmallSettingsFileMaxBytes = 64 * 1024;
+inline constexpr qint64 kSmallSettingsFileMaxBytes = qint64{64} * 1024;
 
 // True when a new file can be created in folder right now: creates and
 // removes one of our temporary files there. failure says why not.

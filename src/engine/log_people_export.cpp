@@ -80,7 +80,7 @@ QByteArray LogTotalsCsv(const LogRecords& records, const EnvironmentData& env,
   std::array<qint64, 4> total{};
   for (int k = 0; k < PeopleKindsInUse(env); ++k) {
     const std::array<qint64, 4> counts{
-        logged[size_t(k + 1)], stock.SetCount[size_t(k)], stock.DrawnCount[size_t(k)],
+        logged[size_t(k) + 1], stock.SetCount[size_t(k)], stock.DrawnCount[size_t(k)],
         qint64{stock.SetCount[size_t(k)]} - stock.DrawnCount[size_t(k)]};
     for (size_t c = 0; c < 4; ++c) total[c] += counts[c];
     csv += PeopleCsvLine({QString::number(k + 1), env.KindName[size_t(k)],

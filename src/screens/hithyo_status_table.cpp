@@ -329,7 +329,7 @@ QImage HITHYO::pageImage() {
   // The page as the room sees it, without the operator's buttons.
   SaveButton->hide();
   PrintButton->hide();
-  const QImage image = grab().toImage();
+  QImage image = grab().toImage();
   SaveButton->show();
   PrintButton->show();
   return image;

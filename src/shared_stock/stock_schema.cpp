@@ -69,7 +69,7 @@ SchemaCheck ReadVersion(PgSession& session, PgResult* read) {
 SchemaCheck CheckStockSchema(PgSession& session) {
   if (!session.connect()) return Failed(session.lastError());
   PgResult read;
-  const SchemaCheck check = ReadVersion(session, &read);
+  SchemaCheck check = ReadVersion(session, &read);
   if (check.state == SchemaState::Failed && Missing(read))
     return Failed(QStringLiteral("サーバーのデータベース %1 に共有在庫の表がまだありません")
                       .arg(session.address().database));
@@ -80,7 +80,7 @@ SchemaCheck EnsureStockSchema(PgSession& session) {
   if (!session.connect()) return Failed(session.lastError());
   for (int round = 0; round < 2; ++round) {
     PgResult version;
-    const SchemaCheck check = ReadVersion(session, &version);
+    SchemaCheck check = ReadVersion(session, &version);
     if (version.ok()) return check;
     if (!Missing(version) || round == 1) return check;
 

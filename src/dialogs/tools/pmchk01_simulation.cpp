@@ -82,7 +82,7 @@ void PMCHK01::buildControls() {
 QString PMCHK01::listedLine(qint64 row) const {
   // The drawn kind's name after the stars, in a column of its own (stars are at most 12).
   const SimulationLine& line = lines_[static_cast<size_t>(row)];
-  const QString text = SimulationLineText(line);
+  QString text = SimulationLineText(line);
   if (line.marker != SimulationMarker::None || line.kindNo < 1 || line.kindNo > 12) return text;
   return text.leftJustified(30) + ctx_.env.KindName[line.kindNo - 1];
 }
